@@ -1,0 +1,123 @@
+// Brimvolley: two tanks, one keyboard, turns of artillery fire over a lake.
+#include "app/GlfwInput.h"
+#include "app/WindowMode.h"
+#include "app/World.h"
+#include "app/DisplayOptions.h"
+#include "game/Match.h"
+#include "gfx/Gl.h"
+#include "scene/Keys.h"
+#include "scene/Scene.h"
+
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int WindowWidth = 800;
+constexpr int WindowHeight = 600;
+constexpr int InitFailed = -1;
+
+GLFWwindow* openWindow(const WindowMode& mode)
+{
+    GLFWmonitor* monitor = nullptr;
+    if (mode.kind != WindowMode::Kind::Windowed) {
+        monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* video = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+        const int rate = mode.kind == WindowMode::Kind::FullScreenAuto && video != nullptr ? video->refreshRate
+                                                                                           : FullScreenRefreshRate;
+        glfwWindowHint(GLFW_REFRESH_RATE, rate);
+    }
+    GLFWwindow* window = glfwCreateWindow(WindowWidth, WindowHeight, WindowTitle, monitor, nullptr);
+    if (window == nullptr)
+        throw std::runtime_error("Error on glfwCreateWindow");
+    return window;
+}
+
+void setGlobalState()
+{
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, WindowWidth, WindowHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void reportGlError()
+{
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        std::cerr << "OpenGL Error: " << glewGetErrorString(error) << std::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    GLFWwindow* window = nullptr;
+    std::unique_ptr<GlfwInput> input;
+    std::unique_ptr<World> world;
+
+    try {
+        std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+        if (glfwInit() == GLFW_FALSE)
+            throw std::runtime_error("Error on glfwInit");
+        window = openWindow(chooseWindowMode(arguments));
+        glfwMakeContextCurrent(window);
+        if (glewInit() != GLEW_OK)
+            throw std::runtime_error("Error on glewInit");
+        if (!GLEW_VERSION_3_3)
+            throw std::runtime_error("OpenGL 3.3 is not supported");
+        arguments.clear();
+
+        input = std::make_unique<GlfwInput>(window);
+        world = std::make_unique<World>();
+        world->build(input.get());
+    } catch (const std::exception& error) {
+        std::cout << "Error on init: " << error.what() << std::endl;
+        world.reset();
+        glfwTerminate();
+        return InitFailed;
+    } catch (...) {
+        std::cout << "Error on init: Unknown exception received" << std::endl;
+        world.reset();
+        glfwTerminate();
+        return InitFailed;
+    }
+
+    setGlobalState();
+
+    Scene& scene = *world->scene;
+    Match& match = *world->match;
+    DisplayOptions& displayOptions = *world->displayOptions;
+    double previousTime = 0.0;
+    while (!glfwWindowShouldClose(window)) {
+        const double now = glfwGetTime();
+        const double frameStep = now - previousTime;
+        previousTime = now;
+
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        displayOptions.update(frameStep);
+        match.update(frameStep);
+        scene.update(frameStep);
+        scene.render();
+        reportGlError();
+
+        glfwSwapBuffers(window);
+        glfwPollEvents();
+        if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS)
+            break;
+        if (match.gameOver)
+            break;
+    }
+
+    if (match.gameOver)
+        std::cout << "Winner is: " << match.current + 1 << std::endl;
+    world.reset();
+    input.reset();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include "game/Match.h"
+
+#include "game/Bullet.h"
+#include "game/Tank.h"
+#include "game/Terrain.h"
+#include "scene/Input.h"
+#include "scene/Keys.h"
+#include "scene/Scene.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+constexpr double DrowningRate = 5.0;     // health per second per unit of depth
+constexpr double PassDelay = 1.0;        // seconds before Enter may end a turn
+constexpr float StrikeDepth = -0.05f;    // below the ground by more than this
+constexpr float BlastRadius = 1.0f;
+}
+
+Match::Match(Scene* scene, const Mesh* shellMesh, ShaderProgram* shellProgram)
+    : scene(scene)
+    , shellMesh(shellMesh)
+    , shellProgram(shellProgram)
+{
+}
+
+Match::~Match()
+{
+    tanks.clear();
+    shell.reset();
+}
+
+void Match::addTank(const std::shared_ptr<SceneObject>& object)
+{
+    std::shared_ptr<Tank> tank = std::dynamic_pointer_cast<Tank>(object);
+    if (!tank)
+        throw std::runtime_error("SceneObject is not a Tank");
+    tanks.push_back(std::move(tank));
+}
+
+void Match::update(double dt)
+{
+    if (shell)
+        shoot(dt);
+    else
+        aim(dt);
+}
+
+void Match::aim(double dt)
+{
+    Tank& tank = *tanks[current];
+    const glm::vec3 p = tank.origin();
+
+    const float depth = p.z - scene->water->heightAt(p.x, p.y);
+    // Not a number or -infinity (no water under the tank) count as above water.
+    if (std::isfinite(depth) && depth <= 0.0f) {
+        tank.health += depth * DrowningRate * dt;
+        if (tank.health <= 0.0)
+            timer = TurnSeconds;
+    }
+    if (std::isinf(p.z) && p.z > 0.0f) {
+        tank.health = -1.0;
+        timer = TurnSeconds;
+    }
+
+    timer += dt;
+    const Input& input = *scene->input;
+    if ((timer > TurnSeconds || input.keyDown(GLFW_KEY_ENTER)) && timer > PassDelay)
+        endTurn();
+
+    if (input.keyDown(GLFW_KEY_SPACE)) {
+        Tank& shooter = *tanks[current];
+        shooter.active = false;
+        shell = std::make_shared<Bullet>(shooter.muzzleMatrix(), scene, shellMesh, shellProgram);
+    }
+}
+
+void Match::endTurn()
+{
+    timer = 0.0;
+    tanks[current]->active = false;
+
+    unsigned alive = 0;
+    for (const auto& tank : tanks)
+        if (tank->health > 0.0)
+            ++alive;
+    if (alive == 0) {
+        gameOver = true;
+        return;
+    }
+    const unsigned count = static_cast<unsigned>(tanks.size());
+    unsigned next = current;
+    do {
+        next = (next + 1) % count;
+    } while (!(tanks[next]->health > 0.0));
+    current = next;
+    if (alive == 1)
+        gameOver = true;
+    else
+        tanks[current]->active = true;
+}
+
+void Match::shoot(double dt)
+{
+    const Input& input = *scene->input;
+    const bool fireHeld = input.keyDown(GLFW_KEY_SPACE);
+    if (fireHeld && !shell->launched)
+        shell->power += dt;
+    if (!fireHeld && !shell->launched) {
+        shellSlot = scene->objectCount();
+        scene->add(shell);
+        shell->launched = true;
+    }
+    if (!shell->launched)
+        return;
+
+    const glm::vec4 b = shell->position();
+    const float above = b.z - scene->ground->heightAt(b.x, b.y);
+    if (!shell->grounded() && !(above < StrikeDepth))
+        return;
+
+    const glm::vec3 blast(b);
+    for (const auto& tank : tanks) {
+        const float dist = glm::length(tank->origin() - blast);
+        if (dist < BlastRadius)
+            tank->health -= 1.0f - dist;
+    }
+    timer = TurnSeconds;
+    shell.reset();
+    scene->removeAt(shellSlot);
+    shellSlot = 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+class Bullet;
+class Mesh;
+class Scene;
+class SceneObject;
+class ShaderProgram;
+class Tank;
+
+// The rules: turns, firing with charge, strikes and damage, drowning, and
+// the decision of the match. Not a scene object; updated once per frame
+// before the scene's update pass.
+//
+// A turn: the active tank drives and aims; Space creates a shell at its
+// muzzle (the tank stops reacting), holding Space charges `power` by the
+// frame step, releasing it launches the shell into the scene. A shell more
+// than 0.05 below the ground (or off the grid, or launched without power)
+// strikes: every tank within 1 unit loses 1 - distance health, the shell is
+// removed and the turn ends next frame. A turn also ends after 60 s, on Enter
+// once it is more than 1 s old, or when the current tank drowns (5 health per
+// second per unit of depth below the water) or leaves the ground grid. The
+// next living tank then becomes active; at most one alive decides the match.
+class Match {
+public:
+    static constexpr double TurnSeconds = 60.0;
+
+    Match(Scene* scene, const Mesh* shellMesh, ShaderProgram* shellProgram);
+    ~Match();
+    Match(const Match&) = delete;
+    Match& operator=(const Match&) = delete;
+
+    // Throws std::runtime_error("SceneObject is not a Tank") for anything but a Tank.
+    void addTank(const std::shared_ptr<SceneObject>& object);
+    void update(double dt);
+
+    Scene* scene = nullptr;
+    double timer = 0.0;      // seconds since the turn began
+    unsigned shellSlot = 0;  // position of the flying shell in the scene's objects
+    unsigned current = 0;    // whose turn; the winner once gameOver
+    bool gameOver = false;
+    const Mesh* shellMesh = nullptr;
+    ShaderProgram* shellProgram = nullptr;
+    std::shared_ptr<Bullet> shell; // being charged or flying
+    std::vector<std::shared_ptr<Tank>> tanks;
+
+private:
+    void aim(double dt);
+    void shoot(double dt);
+    void endTurn();
+};

@@ -1,0 +1,45 @@
+#pragma once
+#include "gfx/Gl.h"
+
+#include <cstdint>
+#include <vector>
+
+struct MeshArrays;
+class Texture;
+
+// An immutable indexed triangle mesh on the GPU: four buffers and an optional,
+// non-owned texture.
+//
+// Buffers, in the fixed order of `buffers`: positions (3 floats per vertex,
+// attribute "position"), normals (3 floats, "normal"), indices (unsigned
+// 32-bit, drawn as GL_TRIANGLES from offset 0), texture coordinates (2 floats,
+// "uv"; filled whether or not there is a texture). Sizes are taken from the
+// arrays as given; nothing checks that indices stay below the vertex count.
+// Construction expects no vertex array object to be bound and leaves the
+// array and element targets unbound.
+//
+// Sole owner of its four buffers; the texture must outlive the mesh.
+// Not copyable, movable (the source is emptied).
+class Mesh {
+public:
+    enum BufferRole { PositionBuffer = 0, NormalBuffer = 1, IndexBuffer = 2, UvBuffer = 3, BufferCount = 4 };
+
+    Mesh(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+         const std::vector<float>& normals, const std::vector<float>& uvs, const Texture* texture);
+    Mesh(const MeshArrays& arrays, const Texture* texture);
+    ~Mesh();
+
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+    Mesh(Mesh&& other) noexcept;
+    Mesh& operator=(Mesh&& other) noexcept;
+
+    GLuint positionBuffer() const { return buffers[PositionBuffer]; }
+    GLuint normalBuffer() const { return buffers[NormalBuffer]; }
+    GLuint indexBuffer() const { return buffers[IndexBuffer]; }
+    GLuint uvBuffer() const { return buffers[UvBuffer]; }
+
+    GLuint buffers[BufferCount] = {0, 0, 0, 0};
+    GLsizei indexCount = 0;           // three per triangle
+    const Texture* texture = nullptr; // bound on unit 0 when not null
+};

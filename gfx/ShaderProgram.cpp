@@ -1,0 +1,98 @@
+#include "gfx/ShaderProgram.h"
+
+#include "gfx/ReadFile.h"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Builds the exception for a failed compile or link from the object's info log.
+template <typename GetIv, typename GetLog>
+std::runtime_error logError(GLuint object, GetIv getIv, GetLog getLog)
+{
+    GLint length = 0;
+    getIv(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0)
+        return std::runtime_error("Could not compile shader: no log");
+    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
+    getLog(object, length, nullptr, log.data());
+    return std::runtime_error(std::string("Shader not compiled.\n") + log.data());
+}
+
+} // namespace
+
+ShaderProgram::ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath)
+{
+    programId = glCreateProgram();
+    if (programId == 0)
+        throw std::runtime_error("Could not create program");
+
+    GLuint vertexShader = 0;
+    GLuint fragmentShader = 0;
+    try {
+        vertexShader = compileShader(vertexPath, GL_VERTEX_SHADER);
+        fragmentShader = compileShader(fragmentPath, GL_FRAGMENT_SHADER);
+
+        glAttachShader(programId, vertexShader);
+        glAttachShader(programId, fragmentShader);
+        glLinkProgram(programId);
+
+        GLint linked = GL_FALSE;
+        glGetProgramiv(programId, GL_LINK_STATUS, &linked);
+        if (linked != GL_TRUE)
+            throw logError(programId, glGetProgramiv, glGetProgramInfoLog);
+    } catch (...) {
+        if (vertexShader != 0)
+            glDeleteShader(vertexShader);
+        if (fragmentShader != 0)
+            glDeleteShader(fragmentShader);
+        glDeleteProgram(programId);
+        programId = 0;
+        throw;
+    }
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+}
+
+ShaderProgram::~ShaderProgram()
+{
+    if (programId != 0)
+        glDeleteProgram(programId);
+}
+
+ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
+    : programId(std::exchange(other.programId, 0))
+{
+}
+
+ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept
+{
+    std::swap(programId, other.programId);
+    return *this;
+}
+
+GLuint ShaderProgram::compileShader(const std::string& path, GLenum type)
+{
+    std::vector<char> source;
+    readFile(path, source);
+
+    const GLuint shader = glCreateShader(type);
+    if (shader == 0)
+        throw std::runtime_error("Could not create shader");
+
+    const GLchar* text = source.data();
+    const GLint length = static_cast<GLint>(source.size());
+    glShaderSource(shader, 1, &text, &length);
+    glCompileShader(shader);
+
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE) {
+        std::runtime_error error = logError(shader, glGetShaderiv, glGetShaderInfoLog);
+        glDeleteShader(shader);
+        throw error;
+    }
+    return shader;
+}

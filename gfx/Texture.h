@@ -1,0 +1,27 @@
+#pragma once
+#include "gfx/Gl.h"
+
+#include <string>
+
+// A mip-mapped 2D texture made from a 24-bit BMP file (see readBitmap).
+//
+// The first row in memory is the bottom row of the picture: v = 0 addresses
+// the bottom of the picture, v = 1 its top. Created with GL_LINEAR
+// magnification, GL_LINEAR_MIPMAP_LINEAR minification and the default
+// GL_REPEAT wrap. Throws the bitmap reader's messages, or
+// "Currently only BGR images are supported for textures" for any other bit
+// depth than 24; a refused file creates no GL object.
+//
+// Sole owner of `textureId`; not copyable, movable (the source is emptied).
+class Texture {
+public:
+    explicit Texture(const std::string& path);
+    ~Texture();
+
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    Texture(Texture&& other) noexcept;
+    Texture& operator=(Texture&& other) noexcept;
+
+    GLuint textureId = 0;
+};

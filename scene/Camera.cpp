@@ -1,0 +1,120 @@
+#include "scene/Camera.h"
+
+#include "scene/Input.h"
+#include "scene/Keys.h"
+#include "scene/Units.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+
+namespace {
+constexpr float FieldOfViewDegrees = 60.0f;
+constexpr float NearPlane = 0.01f;
+constexpr float FarPlane = 20.0f;
+constexpr float LookRate = 1.5f;      // radians per pixel per second
+constexpr float ZoomPerPixel = 0.01f; // middle-button zoom per pixel of offset
+constexpr float DragFlightSpeed = 50.0f;
+constexpr float KeyFlightSpeed = 10.0f;
+constexpr float ZoomKeyStep = 0.001f; // per frame
+constexpr float QuarterTurn = 1.57f;
+}
+
+Camera::Camera(Input* input)
+    : SceneObject(nullptr, nullptr, nullptr, glm::mat4(1.0f), 0)
+    , input(input)
+{
+    int width = 0;
+    int height = 0;
+    input->windowSize(width, height);
+    projection = glm::mat4(1.0f);
+    rebuildProjection(width, height);
+    anchorX = 0.5 * width;
+    anchorY = 0.5 * height;
+    rebuildView();
+}
+
+void Camera::render() {}
+
+void Camera::prepare(ShaderProgram*) {}
+
+glm::vec3 Camera::direction() const
+{
+    return glm::vec3(std::cos(verticalAngle) * std::sin(horizontalAngle),
+                     std::cos(verticalAngle) * std::cos(horizontalAngle), std::sin(verticalAngle));
+}
+
+glm::vec3 Camera::right() const
+{
+    return glm::vec3(std::sin(horizontalAngle - QuarterTurn), std::cos(horizontalAngle - QuarterTurn), 0.0f);
+}
+
+void Camera::rebuildView()
+{
+    const glm::vec3 forward = direction();
+    const glm::vec3 up = glm::cross(right(), forward);
+    view = glm::lookAt(position, position + forward, up);
+}
+
+void Camera::rebuildProjection(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return; // minimised: keep the last good projection
+    projection = glm::perspective(FieldOfViewDegrees * zoom * DegreesToRadians,
+                                  static_cast<float>(width) / static_cast<float>(height), NearPlane, FarPlane);
+}
+
+void Camera::update(double dt)
+{
+    double x = 0.0;
+    double y = 0.0;
+    input->cursorPos(x, y);
+    int width = 0;
+    int height = 0;
+    input->windowSize(width, height);
+    const float t = static_cast<float>(dt);
+
+    if (input->mouseButtonDown(GLFW_MOUSE_BUTTON_LEFT)) {
+        input->setCursorPos(anchorX, anchorY);
+        verticalAngle += static_cast<float>(LookRate * t * (anchorY - y));
+        horizontalAngle += static_cast<float>(LookRate * t * (anchorX - x));
+        rebuildView();
+    } else if (input->mouseButtonDown(GLFW_MOUSE_BUTTON_MIDDLE)) {
+        zoom -= static_cast<float>(ZoomPerPixel * (anchorY - y));
+        rebuildProjection(width, height);
+    } else if (input->mouseButtonDown(GLFW_MOUSE_BUTTON_RIGHT)) {
+        input->setCursorPos(anchorX, anchorY);
+        const double dy = anchorY - y;
+        const double dx = anchorX - x;
+        if (dy > 0)
+            position += direction() * t * DragFlightSpeed;
+        else if (dy < 0)
+            position -= direction() * t * DragFlightSpeed;
+        if (dx > 0)
+            position += right() * t * DragFlightSpeed;
+        else if (dx < 0)
+            position -= right() * t * DragFlightSpeed;
+        rebuildView();
+    } else if (input->keyDown(GLFW_KEY_UP)) {
+        position += direction() * t * KeyFlightSpeed;
+        rebuildView();
+    } else if (input->keyDown(GLFW_KEY_DOWN)) {
+        position -= direction() * t * KeyFlightSpeed;
+        rebuildView();
+    } else if (input->keyDown(GLFW_KEY_LEFT)) {
+        position -= right() * t * KeyFlightSpeed;
+        rebuildView();
+    } else if (input->keyDown(GLFW_KEY_RIGHT)) {
+        position += right() * t * KeyFlightSpeed;
+        rebuildView();
+    } else if (input->keyDown(GLFW_KEY_1)) {
+        zoom += ZoomKeyStep;
+        rebuildProjection(width, height);
+    } else if (input->keyDown(GLFW_KEY_2)) {
+        zoom -= ZoomKeyStep;
+        rebuildProjection(width, height);
+    } else {
+        anchorX = x;
+        anchorY = y;
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "scene/SceneObject.h"
+
+#include <glm/vec3.hpp>
+
+class Input;
+
+// The free-flying viewer. Holds the view and projection matrices every draw
+// uses; moves them from the mouse and the arrow keys in `update`.
+//
+// Angles are radians; the world is z-up. direction = (cos v sin h,
+// cos v cos h, sin v), right = (sin(h - 1.57), cos(h - 1.57), 0),
+// up = cross(right, direction); view = lookAt(position, position + direction,
+// up); projection = perspective(60 * zoom degrees, width / height, 0.01, 20).
+// Controls (one case per frame, first match wins): left button looks, middle
+// button zooms, right button flies by drag, arrows fly at 10 units/s, 1 and 2
+// zoom; otherwise the cursor anchor follows the cursor.
+// A window of zero width or height keeps the last good projection.
+class Camera : public SceneObject {
+public:
+    explicit Camera(Input* input);
+
+    void render() override;
+    void update(double dt) override;
+    void prepare(ShaderProgram* newProgram) override;
+
+    double anchorX = 0.0; // window coordinates the mouse offsets are measured from
+    double anchorY = 0.0;
+    Input* input = nullptr;
+    float zoom = 1.0f;
+    float verticalAngle = -3.14f;
+    float horizontalAngle = 3.14f;
+    glm::vec3 position{0.0f, -10.0f, 5.0f};
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+
+    glm::vec3 direction() const;
+    glm::vec3 right() const;
+
+private:
+    void rebuildView();
+    void rebuildProjection(int width, int height);
+};

@@ -1,0 +1,30 @@
+#include "scene/Scene.h"
+
+#include "scene/Camera.h"
+#include "scene/SceneObject.h"
+
+Scene::~Scene()
+{
+    for (auto& object : objects)
+        object.reset();
+    objects.clear();
+    camera.reset();
+}
+
+void Scene::add(std::shared_ptr<SceneObject> object) { objects.push_back(std::move(object)); }
+
+void Scene::setCamera(std::shared_ptr<Camera> newCamera) { camera = std::move(newCamera); }
+
+void Scene::removeAt(unsigned position) { objects.erase(objects.begin() + position); }
+
+void Scene::update(double dt)
+{
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        objects[i]->update(dt);
+}
+
+void Scene::render()
+{
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        objects[i]->render();
+}

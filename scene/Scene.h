@@ -1,0 +1,48 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class Camera;
+class Input;
+class SceneObject;
+class Sun;
+class Terrain;
+class WheelTrack;
+
+// The one container of the world's top-level objects and the links objects
+// use to find each other. `update` and `render` visit `objects` first to last
+// without skipping anything; the order is the design of the frame (the sun's
+// shadow pass first, the water last, flying shells behind it).
+//
+// Destruction drops the references in `objects` first to last, then `camera`.
+class Scene {
+public:
+    Scene() = default;
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    void add(std::shared_ptr<SceneObject> object);
+    void setCamera(std::shared_ptr<Camera> newCamera);
+    std::shared_ptr<Camera> getCamera() const { return camera; }
+    unsigned objectCount() const { return static_cast<unsigned>(objects.size()); }
+    // Positions must be below objectCount(); not range checked.
+    std::shared_ptr<SceneObject> getObject(unsigned position) const { return objects[position]; }
+    // Erases one entry; those behind it keep their order.
+    void removeAt(unsigned position);
+
+    void update(double dt);
+    void render();
+
+    // Non-owning links, set by the world assembly; the objects also sit in `objects`.
+    Sun* sun = nullptr;
+    Terrain* water = nullptr;
+    Terrain* ground = nullptr;
+    WheelTrack* wheelTrack = nullptr;
+    Input* input = nullptr; // the window's keys, cursor, sizes and title
+
+private:
+    std::shared_ptr<Camera> camera;
+    std::vector<std::shared_ptr<SceneObject>> objects;
+};

@@ -1,0 +1,65 @@
+#pragma once
+#include "gfx/Gl.h"
+
+#include <glm/mat4x4.hpp>
+
+#include <memory>
+#include <vector>
+
+class Mesh;
+class Scene;
+class ShaderProgram;
+
+// Texture units shared by every lit draw and the generic shader.
+constexpr GLint ColorTextureUnit = 0;
+constexpr GLint ShadowMapUnit = 1;
+
+// Base of every world object: a mesh drawn with a program, a model matrix
+// relative to the parent (to the world for top-level objects), the colour
+// mode sent to the generic shader, and owned children.
+//
+// Matrices are column-major and act on column vectors; the world is z-up.
+// `mesh`, `program` and `scene` are owned elsewhere and outlive the object;
+// any of them may be null. `parent` is a plain back link set by addChild.
+class SceneObject {
+public:
+    SceneObject(Scene* scene, const Mesh* mesh, ShaderProgram* program, const glm::mat4& model, int colorMode);
+    virtual ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    // Lit pass: draws the mesh with `program`, seen by the scene's camera, lit
+    // and shadowed by the scene's sun, then the children. Does nothing (not
+    // even for the children) while program, mesh or scene is null.
+    // Leaves GL_TEXTURE1 as the active texture unit.
+    virtual void render();
+    // Depth pass into the sun's shadow map: the caller has made `depthProgram`
+    // current, bound the shadow framebuffer and set "depthMVP". Draws the mesh
+    // with "M" = worldMatrix(), then the children. Does nothing (not even for
+    // the children) while mesh is null.
+    virtual void renderDepth(ShaderProgram* depthProgram);
+    // Per-frame step, dt in seconds: forwards to each child in order.
+    virtual void update(double dt);
+    // Attaches `newProgram` and rebuilds the vertex array: "position" and
+    // "normal" always, "uv" only for a textured mesh, plus the index buffer.
+    // Needs a mesh and a program.
+    virtual void prepare(ShaderProgram* newProgram);
+    // Called by render after the standard uniforms, right before the draw.
+    virtual void setExtraUniforms();
+
+    // Sets the child's parent to this object and appends it to `children`.
+    void addChild(std::shared_ptr<SceneObject> child);
+    // root.model * ... * parent.model * model.
+    glm::mat4 worldMatrix() const;
+    // The colour mode of the root ancestor (this object's when it has no parent).
+    int rootColorMode() const;
+
+    GLuint vertexArray = 0;
+    Scene* scene = nullptr;
+    const Mesh* mesh = nullptr;
+    ShaderProgram* program = nullptr;
+    glm::mat4 model;
+    int colorMode = 0;
+    SceneObject* parent = nullptr;
+    std::vector<std::shared_ptr<SceneObject>> children;
+};

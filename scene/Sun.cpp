@@ -1,0 +1,110 @@
+#include "scene/Sun.h"
+
+#include "gfx/ShaderProgram.h"
+#include "scene/Input.h"
+#include "scene/Scene.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cmath>
+#include <iostream>
+
+Sun::Sun(Scene* scene, const Mesh* mesh, ShaderProgram* shadowProgram, const glm::mat4& model)
+    : SceneObject(scene, mesh, shadowProgram, model, 0)
+{
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+
+    glGenTextures(1, &depthTexture);
+    glBindTexture(GL_TEXTURE_2D, depthTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LESS);
+    // A complete mip chain from the start, so the map is complete before the first pass.
+    glGenerateMipmap(GL_TEXTURE_2D);
+
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depthTexture, 0);
+    // Depth only: with no colour attachment the draw and read buffers must be
+    // none, or the framebuffer is incomplete before the first pass sets them.
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Sun::~Sun()
+{
+    glDeleteTextures(1, &depthTexture);
+    glDeleteFramebuffers(1, &framebuffer);
+}
+
+void Sun::update(double) {}
+
+void Sun::prepare(ShaderProgram* newProgram) { program = newProgram; }
+
+glm::vec4 Sun::lightColor() { return glm::vec4(1.0f, 1.0f, 1.0f, 1.0f); }
+
+glm::vec4 Sun::lightPower() { return glm::vec4(45.0f, 45.0f, 45.0f, 1.0f); }
+
+glm::vec3 Sun::lightPosition() { return glm::vec3(0.0f, 0.0f, 5.0f); }
+
+glm::mat4 Sun::depthMVP()
+{
+    const float horizontal = -3.14f;
+    const double vertical = -1.57;
+    const glm::vec3 direction(static_cast<float>(std::cos(vertical) * std::sin(horizontal)),
+                              static_cast<float>(std::cos(vertical) * std::cos(horizontal)),
+                              static_cast<float>(std::sin(vertical)));
+    const float rightAngle = -4.71f;
+    const glm::vec3 right(std::sin(rightAngle), std::cos(rightAngle), 0.0f);
+    const glm::vec3 up = glm::cross(right, direction);
+
+    const glm::vec3 eye(0.0f, 0.0f, 10.0f);
+    const glm::mat4 view = glm::lookAt(eye, eye + direction, up);
+    const glm::mat4 projection = glm::ortho(-10.0f, 10.0f, -10.0f, 10.0f, -35.0f, 15.0f);
+    return projection * view * glm::mat4(1.0f);
+}
+
+glm::mat4 Sun::depthBiasMVP()
+{
+    const glm::mat4 bias(0.5f, 0.0f, 0.0f, 0.0f,
+                         0.0f, 0.5f, 0.0f, 0.0f,
+                         0.0f, 0.0f, 0.5f, 0.0f,
+                         0.5f, 0.5f, 0.5f, 1.0f);
+    return bias * depthMVP();
+}
+
+void Sun::render()
+{
+    const GLuint id = program->programId;
+    glUseProgram(id);
+    const glm::mat4 mvp = depthMVP();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glUniformMatrix4fv(glGetUniformLocation(id, "depthMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
+    glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDrawBuffer(GL_NONE);
+
+    for (unsigned i = 0; i < scene->objectCount(); ++i)
+        scene->getObject(i)->renderDepth(program);
+
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        std::cout << "Sun: " << glewGetErrorString(glGetError()) << std::endl;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glBindTexture(GL_TEXTURE_2D, depthTexture);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    int width = 0;
+    int height = 0;
+    scene->input->framebufferSize(width, height);
+    glViewport(0, 0, width, height);
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include "scene/SceneObject.h"
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+// The fixed light of the world and owner of the shadow map.
+//
+// The shadow map is a 1024 x 1024 GL_DEPTH_COMPONENT24 texture (linear,
+// mip-mapped, clamped to edge, compare mode GL_COMPARE_REF_TO_TEXTURE with
+// GL_LESS) attached to a framebuffer of its own with no colour buffer. The
+// lit pass samples it on unit ShadowMapUnit through a shadow sampler.
+//
+// `render` is the depth pass: it redraws the whole map every frame from every
+// object of the scene, from straight above through an orthographic box
+// covering world x and y in [-10, 10] and z in [-5, 45], regenerates the
+// map's mip-maps, then rebinds framebuffer 0 with the viewport set to the
+// window's framebuffer size. An incomplete framebuffer prints one line
+// "Sun: " + GLEW's text for the pending GL error on standard output.
+class Sun : public SceneObject {
+public:
+    static constexpr GLsizei ShadowMapSize = 1024;
+
+    Sun(Scene* scene, const Mesh* mesh, ShaderProgram* shadowProgram, const glm::mat4& model);
+    ~Sun() override;
+
+    void render() override;
+    void update(double dt) override;
+    void prepare(ShaderProgram* newProgram) override; // stores the program only
+
+    static glm::vec4 lightColor();    // (1, 1, 1, 1)
+    static glm::vec4 lightPower();    // (45, 45, 45, 1)
+    static glm::vec3 lightPosition(); // (0, 0, 5), world space
+    static glm::mat4 depthMVP();      // world to the light's clip space
+    static glm::mat4 depthBiasMVP();  // world to shadow-map (s, t, depth) in [0, 1]
+
+    GLuint framebuffer = 0;
+    GLuint depthTexture = 0;
+};

@@ -1,0 +1,162 @@
+#include "scene/WheelTrack.h"
+
+#include "gfx/Mesh.h"
+#include "gfx/ShaderProgram.h"
+#include "scene/Camera.h"
+#include "scene/Scene.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+constexpr double AcceptInterval = 0.016; // seconds between accepted emissions
+constexpr double MarkLifetime = 5.0;     // seconds
+constexpr float HalfSide = 0.1f;
+constexpr GLsizeiptr InstanceBytes = sizeof(glm::vec4);
+
+bool drawable(const Particle& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.life);
+}
+
+} // namespace
+
+WheelTrack::WheelTrack(unsigned capacity, Scene* scene, const Mesh* mesh, ShaderProgram* program,
+                       const glm::mat4& model)
+    : SceneObject(scene, mesh, program, model, 0)
+    , slots(capacity)
+    , instances(capacity, glm::vec4(0.0f))
+{
+    if (mesh != nullptr)
+        throw std::runtime_error("Remove internal model, before using external in wheeltrack");
+
+    const std::vector<float> corners = {-HalfSide, -HalfSide, 0.0f, HalfSide, -HalfSide, 0.0f,
+                                        -HalfSide, HalfSide,  0.0f, HalfSide, HalfSide,  0.0f};
+    square = std::make_unique<Mesh>(corners, std::vector<std::uint32_t>{}, std::vector<float>{},
+                                    std::vector<float>{}, nullptr);
+    this->mesh = square.get();
+
+    glGenBuffers(1, &instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity) * InstanceBytes, nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    prepare(program);
+}
+
+WheelTrack::~WheelTrack()
+{
+    glDeleteBuffers(1, &instanceBuffer);
+    mesh = nullptr;
+    square.reset();
+}
+
+void WheelTrack::emit(const glm::vec3& position) { pending.push_back(Particle{position.x, position.y, position.z, 1.0f}); }
+
+void WheelTrack::prepare(ShaderProgram* newProgram)
+{
+    program = newProgram;
+    glDeleteVertexArrays(1, &vertexArray);
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+
+    const GLuint id = program->programId;
+    glBindBuffer(GL_ARRAY_BUFFER, mesh->positionBuffer());
+    const GLint position = glGetAttribLocation(id, "position");
+    glEnableVertexAttribArray(static_cast<GLuint>(position));
+    glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const GLint particle = glGetAttribLocation(id, "particle");
+    glEnableVertexAttribArray(static_cast<GLuint>(particle));
+    glVertexAttribPointer(static_cast<GLuint>(particle), 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void WheelTrack::renderDepth(ShaderProgram*) {}
+
+void WheelTrack::update(double dt)
+{
+    emitClock += dt;
+    if (emitClock < AcceptInterval)
+        pending.clear();
+    else
+        emitClock = 0.0;
+
+    const float fade = static_cast<float>(dt / MarkLifetime);
+    liveCount = 0;
+    auto takePending = [this](Particle& slot) {
+        if (pending.empty())
+            return false;
+        slot = pending.back();
+        pending.pop_back();
+        return true;
+    };
+    for (Particle& slot : slots) {
+        if (slot.life > 0.0f) {
+            slot.life = slot.life - fade;
+            if (slot.life > 0.0f)
+                ++liveCount;
+            else if (!takePending(slot))
+                slot.z = std::numeric_limits<float>::lowest();
+        } else {
+            takePending(slot);
+        }
+    }
+    pending.clear();
+
+    // Marks that are not finite (off the ground) sort behind every finite one,
+    // so they fall outside the drawn range.
+    std::sort(slots.begin(), slots.end(), [](const Particle& a, const Particle& b) {
+        const bool da = drawable(a);
+        const bool db = drawable(b);
+        if (da != db)
+            return da;
+        return da && a.z > b.z;
+    });
+    unsigned drawn = 0;
+    for (unsigned j = 0; j < liveCount; ++j) {
+        const Particle& p = slots[j];
+        if (drawable(p) && p.life > 0.0f)
+            instances[drawn++] = glm::vec4(p.x, p.y, p.z, p.life);
+    }
+    liveCount = drawn;
+}
+
+void WheelTrack::render()
+{
+    if (program == nullptr || mesh == nullptr || scene == nullptr)
+        return;
+    const GLuint id = program->programId;
+    glUseProgram(id);
+
+    const std::shared_ptr<Camera> camera = scene->getCamera();
+    const glm::mat4 M = model;
+    const glm::mat4 V = camera->view;
+    const glm::mat4 MV = V * M;
+    const glm::mat4 MVP = camera->projection * MV;
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity()) * InstanceBytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(liveCount) * InstanceBytes, instances.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    glUniformMatrix4fv(glGetUniformLocation(id, "M"), 1, GL_FALSE, glm::value_ptr(M));
+    glUniformMatrix4fv(glGetUniformLocation(id, "V"), 1, GL_FALSE, glm::value_ptr(V));
+    glUniformMatrix4fv(glGetUniformLocation(id, "MV"), 1, GL_FALSE, glm::value_ptr(MV));
+    glUniformMatrix4fv(glGetUniformLocation(id, "MVP"), 1, GL_FALSE, glm::value_ptr(MVP));
+
+    glBindVertexArray(vertexArray);
+    glVertexAttribDivisor(static_cast<GLuint>(glGetAttribLocation(id, "position")), 0);
+    glVertexAttribDivisor(static_cast<GLuint>(glGetAttribLocation(id, "particle")), 1);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(liveCount));
+    glBindVertexArray(0);
+}

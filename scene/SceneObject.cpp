@@ -34,12 +34,12 @@ SceneObject::SceneObject(Scene* scene, const Mesh* mesh, ShaderProgram* program,
     , model(model)
     , colorMode(colorMode)
 {
-    glGenVertexArrays(1, &vertexArray);
 }
 
 SceneObject::~SceneObject()
 {
-    glDeleteVertexArrays(1, &vertexArray);
+    if (vertexArray != 0)
+        glDeleteVertexArrays(1, &vertexArray);
     children.clear();
 }
 
@@ -75,7 +75,10 @@ void SceneObject::setExtraUniforms() {}
 void SceneObject::prepare(ShaderProgram* newProgram)
 {
     program = newProgram;
-    glDeleteVertexArrays(1, &vertexArray);
+    if (mesh == nullptr || program == nullptr)
+        return; // nothing to describe: such an object is never drawn lit
+    if (vertexArray != 0)
+        glDeleteVertexArrays(1, &vertexArray);
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
 

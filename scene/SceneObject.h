@@ -42,7 +42,8 @@ public:
     virtual void update(double dt);
     // Attaches `newProgram` and rebuilds the vertex array: "position" and
     // "normal" always, "uv" only for a textured mesh, plus the index buffer.
-    // Needs a mesh and a program.
+    // Without a mesh or a program it only stores the program and touches no
+    // GL state, so objects without meshes (and rules tests) need no context.
     virtual void prepare(ShaderProgram* newProgram);
     // Called by render after the standard uniforms, right before the draw.
     virtual void setExtraUniforms();
@@ -54,7 +55,7 @@ public:
     // The colour mode of the root ancestor (this object's when it has no parent).
     int rootColorMode() const;
 
-    GLuint vertexArray = 0;
+    GLuint vertexArray = 0; // made by the first prepare with a mesh; 0 before
     Scene* scene = nullptr;
     const Mesh* mesh = nullptr;
     ShaderProgram* program = nullptr;

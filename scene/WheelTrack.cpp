@@ -61,7 +61,10 @@ void WheelTrack::emit(const glm::vec3& position) { pending.push_back(Particle{po
 void WheelTrack::prepare(ShaderProgram* newProgram)
 {
     program = newProgram;
-    glDeleteVertexArrays(1, &vertexArray);
+    if (program == nullptr)
+        return;
+    if (vertexArray != 0)
+        glDeleteVertexArrays(1, &vertexArray);
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
 

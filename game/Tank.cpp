@@ -64,6 +64,8 @@ void Tank::update(double dt)
         const float h = scene->ground->heightAt(p.x, p.y);
         model = glm::translate(model, glm::vec3(0.0f, h - p.z, 0.0f));
         for (const float side : {TrackOffset, -TrackOffset}) {
+            if (scene->wheelTrack == nullptr)
+                break;
             const glm::vec4 q = model * glm::vec4(0.0f, 0.0f, side, 1.0f);
             scene->wheelTrack->emit(glm::vec3(q.x, q.y, scene->ground->heightAt(q.x, q.y)));
         }

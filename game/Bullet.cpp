@@ -23,19 +23,25 @@ Bullet::Bullet(const glm::mat4& muzzle, Scene* scene, const Mesh* mesh, ShaderPr
 
 glm::vec4 Bullet::position() const { return model * Origin; }
 
+double Bullet::curveHeight(float d) const
+{
+    const double v = power * PowerToSpeed;
+    const double angle = LaunchAngle;
+    const double vc = v * std::cos(angle);
+    return double(start.z) + std::tan(angle) * d - double(Gravity) * d * d / (2.0 * vc * vc);
+}
+
 void Bullet::update(double dt)
 {
     if (!(power > 0.0))
-        return; // no parabola to follow; the match takes it down where it stands
+        return; // no curve to follow; the match takes it down where it stands
     const glm::vec4 c = model * Origin;
     const float dx = c.x - start.x;
     const float dy = c.y - start.y;
     const float d = std::sqrt(dx * dx + dy * dy);
-    const double v = power * PowerToSpeed;
-    const double angle = LaunchAngle;
-    const double vc = v * std::cos(angle);
-    const double target = double(start.z) + std::tan(angle) * d - double(Gravity) * d * d / (2.0 * vc * vc);
-    const glm::vec3 step(static_cast<float>(-SpeedAlongBarrel * dt), static_cast<float>(target - c.z), 0.0f);
+    const glm::vec3 step(static_cast<float>(-SpeedAlongBarrel * dt), static_cast<float>(curveHeight(d) - c.z), 0.0f);
     if (std::isfinite(step.x) && std::isfinite(step.y))
         model = glm::translate(model, step);
+    else
+        offCurve = true;
 }

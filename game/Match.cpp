@@ -42,6 +42,8 @@ void Match::addTank(const std::shared_ptr<SceneObject>& object)
 
 void Match::update(double dt)
 {
+    if (tanks.empty())
+        return;
     if (shell)
         shoot(dt);
     else
@@ -116,9 +118,11 @@ void Match::shoot(double dt)
     if (!shell->launched)
         return;
 
+    // Keeps flying only while provably no deeper than StrikeDepth: off the
+    // grid (+infinity ground) and positions that are not numbers strike.
     const glm::vec4 b = shell->position();
     const float above = b.z - scene->ground->heightAt(b.x, b.y);
-    if (!shell->grounded() && !(above < StrikeDepth))
+    if (!shell->grounded() && above >= StrikeDepth)
         return;
 
     const glm::vec3 blast(b);

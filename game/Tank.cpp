@@ -11,6 +11,7 @@
 #include "scene/WheelTrack.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 namespace {
 constexpr int TankColorMode = 2;
@@ -82,8 +83,10 @@ void Tank::update(double dt)
     SceneObject::update(dt);
 }
 
+glm::vec3 Tank::tint() const { return glm::vec3(static_cast<float>(1.0 - health), static_cast<float>(health), 0.0f); }
+
 void Tank::setExtraUniforms()
 {
-    const GLfloat tint[3] = {static_cast<float>(1.0 - health), static_cast<float>(health), 0.0f};
-    glUniform3fv(glGetUniformLocation(program->programId, "uniformColor"), 1, tint);
+    const glm::vec3 color = tint();
+    glUniform3fv(glGetUniformLocation(program->programId, "uniformColor"), 1, glm::value_ptr(color));
 }

@@ -30,6 +30,9 @@ public:
     glm::mat4 muzzleMatrix() const;
     // The world position of the hull's origin.
     glm::vec3 origin() const;
+    // The colour the whole tank is tinted with: (1 - health, health, 0),
+    // unclamped (a wreck below 0 health goes beyond red).
+    glm::vec3 tint() const;
 
     double health = 1.0; // alive while > 0
     bool active = false; // true only while its player drives and aims

@@ -23,7 +23,7 @@ struct Particle {
 // slots, sorts the pool by height (highest first) and packs the live marks
 // into `instances`. `render` uploads them and draws a 0.2 x 0.2 square per
 // mark (attributes "position" per vertex, "particle" = (x, y, z, life) per
-// instance; uniforms "M", "V", "MV", "MVP"). Marks casts no shadow.
+// instance; uniforms "M", "V", "MV", "MVP"). Marks cast no shadow.
 // Marks whose values are not finite (emitted off the ground) are never drawn.
 //
 // Owns its square mesh, its vertex array and its instance buffer.
@@ -34,6 +34,8 @@ public:
     WheelTrack(unsigned capacity, Scene* scene, const Mesh* mesh, ShaderProgram* program, const glm::mat4& model);
     ~WheelTrack() override;
 
+    // Queues a mark centred at world `position` with life 1; the next
+    // `update` decides whether it finds a slot. Never fails.
     void emit(const glm::vec3& position);
 
     void render() override;
@@ -43,12 +45,12 @@ public:
 
     unsigned capacity() const { return static_cast<unsigned>(slots.size()); }
 
-    double emitClock = 0.0;
-    GLuint instanceBuffer = 0;
-    unsigned liveCount = 0;
-    std::vector<Particle> pending;
-    std::vector<Particle> slots;
-    std::vector<glm::vec4> instances;
+    double emitClock = 0.0;        // seconds gathered since emissions were last accepted
+    GLuint instanceBuffer = 0;     // capacity vec4s, refilled by every render
+    unsigned liveCount = 0;        // leading entries of `instances` drawn
+    std::vector<Particle> pending; // emitted since the last update
+    std::vector<Particle> slots;   // the pool; life <= 0 (or not a number) is free
+    std::vector<glm::vec4> instances; // (x, y, z, life) in draw order, highest first
 
 private:
     std::unique_ptr<Mesh> square;

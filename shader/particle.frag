@@ -1,4 +1,5 @@
 #version 330 core
+// A track mark: dark earth, at most 60 % opaque, fading out with its life.
 in float life;
 out vec4 fragColor;
 

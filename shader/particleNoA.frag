@@ -1,4 +1,5 @@
 #version 330 core
+// A track mark drawn opaque (transparency off): darker while it is fresh.
 in float life;
 out vec4 fragColor;
 

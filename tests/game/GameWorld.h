@@ -1,0 +1,79 @@
+#pragma once
+// A GL-free world for the game-rule tests: scripted keys, a Scene, a ground
+// and a water Terrain built from synthetic height grids (no meshes, no
+// programs), tanks assembled the way the world assembly assembles them, and
+// the frame order of the game loop (Match first, then the Scene).
+#include "game/Gun.h"
+#include "game/Match.h"
+#include "game/Tank.h"
+#include "game/Terrain.h"
+#include "game/Turret.h"
+#include "scene/Scene.h"
+#include "support/ScriptedInput.h"
+
+#include <glm/vec3.hpp>
+
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <set>
+#include <vector>
+
+constexpr float GridScale = 0.1f;
+
+// A Terrain without mesh or program; sample (c, r) gets height(c, r).
+std::shared_ptr<Terrain> makeTerrain(Scene* scene, unsigned columns, unsigned rows,
+                                     const std::function<float(unsigned c, unsigned r)>& height);
+std::shared_ptr<Terrain> makeFlatTerrain(Scene* scene, unsigned columns, unsigned rows, float height);
+
+// A tank whose origin stands exactly at world `position`: its model matrix is
+// translate(position) * rotate(90 degrees about x) (model +y to world +z), then
+// turned by `yawDegrees` about its own up axis. At yaw 0 the gun points along
+// world -x. Built like the world assembly: the Tank constructor adopts gun and
+// turret, then the turret adopts the gun. Null meshes and programs.
+std::shared_ptr<Tank> makeTank(Scene* scene, const glm::vec3& position, float yawDegrees = 0.0f);
+
+// Yaw of the object's local +x axis in the world's horizontal plane, degrees
+// counter-clockwise seen from above (the world is z-up).
+double worldYawDegrees(const glm::mat4& world);
+
+struct GameWorld {
+    GameWorld();
+    ~GameWorld();
+
+    // Ground and water over the same square; replaces earlier ones.
+    void setGround(std::shared_ptr<Terrain> terrain);
+    void setWater(std::shared_ptr<Terrain> terrain);
+    std::shared_ptr<Tank> addTank(const glm::vec3& position, float yawDegrees = 0.0f);
+    // The Match over every tank added so far; the first tank is made active.
+    void startMatch();
+    // Runs `count` frames of `dt` seconds with exactly `keys` held.
+    void frames(int count, double dt, const std::set<int>& keys = {});
+
+    ScriptedInput input;
+    Scene scene;
+    std::shared_ptr<Terrain> ground;
+    std::shared_ptr<Terrain> water;
+    std::vector<std::shared_ptr<Tank>> tanks;
+    std::unique_ptr<Match> match;
+
+    // Frame log, counted from 1: every change of `current` and the frame that
+    // decided the match (0 while undecided).
+    struct TurnChange {
+        int frame;
+        unsigned current;
+        bool operator==(const TurnChange& o) const { return frame == o.frame && current == o.current; }
+    };
+    int frameCount = 0;
+    std::vector<TurnChange> turnChanges;
+    int decidedAtFrame = 0;
+    // Where the flying shell stood after the last frame it was in the scene.
+    bool shellSeen = false;
+    glm::vec3 lastShellPosition{0.0f};
+    int strikeFrame = 0; // the last frame in which a shell struck
+};
+
+inline std::ostream& operator<<(std::ostream& out, const GameWorld::TurnChange& change)
+{
+    return out << "{frame " << change.frame << ": tank " << change.current << "}";
+}

@@ -1,9 +1,11 @@
 #include "gfx/Bitmap.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -55,7 +57,8 @@ void parseBitmap(const unsigned char* data, std::size_t size, Bitmap& bitmap)
 void readBitmap(const std::string& path, Bitmap& bitmap)
 {
     std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open())
+    std::error_code error;
+    if (!file.is_open() || std::filesystem::is_directory(path, error))
         throw std::runtime_error("File not found");
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     parseBitmap(bytes.data(), bytes.size(), bitmap);

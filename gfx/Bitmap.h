@@ -14,21 +14,24 @@ struct Bitmap {
     std::vector<unsigned char> pixels;
 };
 
-// Bytes in one stored row: ((width * bitsPerPixel + 31) / 32) * 4.
+// Bytes in one stored row: ((width * bitsPerPixel + 31) / 32) * 4; both
+// arguments are non-negative.
 std::size_t bitmapRowSize(int width, int bitsPerPixel);
 
 // Reads the BMP at `path` into `bitmap`, replacing what it held.
 // Uses the fixed 54-byte header: signature "BM" (offset 0), pixel offset
 // (low 16 bits at 10), width (low 16 bits at 18), height (low 16 bits at 22),
 // bits per pixel (byte 28). Throws std::runtime_error, never naming the file:
-//   "File not found"                         the file cannot be opened
+//   "File not found"                         the file cannot be opened (or
+//                                            is a directory)
 //   "Bitmap header is truncated"             shorter than the 54-byte header
 //   "Invalid file format. Bitmap required!"  the signature is not "BM"
 //   "Top-down bitmaps are not supported"     the stored height is negative
 //   "Bitmap has no pixels"                   zero width, height or bit depth
 //   "Bitmap pixel data is truncated"         the pixel block the header
 //                                            describes does not fit in the file
-// Nothing is allocated beyond the file's own size.
+// Nothing is allocated beyond the file's own size; a refused file leaves
+// `bitmap` as it was.
 void readBitmap(const std::string& path, Bitmap& bitmap);
 
 // The same checks on a BMP already in memory; `readBitmap` reads the file and

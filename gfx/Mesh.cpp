@@ -52,8 +52,13 @@ Mesh::Mesh(Mesh&& other) noexcept
 
 Mesh& Mesh::operator=(Mesh&& other) noexcept
 {
-    std::swap(buffers, other.buffers);
-    std::swap(indexCount, other.indexCount);
-    std::swap(texture, other.texture);
+    if (this != &other) {
+        if (buffers[PositionBuffer] != 0)
+            glDeleteBuffers(BufferCount, buffers);
+        std::copy(std::begin(other.buffers), std::end(other.buffers), buffers);
+        std::fill(std::begin(other.buffers), std::end(other.buffers), 0u);
+        indexCount = std::exchange(other.indexCount, 0);
+        texture = std::exchange(other.texture, nullptr);
+    }
     return *this;
 }

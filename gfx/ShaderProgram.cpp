@@ -69,7 +69,11 @@ ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
 
 ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept
 {
-    std::swap(programId, other.programId);
+    if (this != &other) {
+        if (programId != 0)
+            glDeleteProgram(programId);
+        programId = std::exchange(other.programId, 0);
+    }
     return *this;
 }
 
@@ -82,7 +86,8 @@ GLuint ShaderProgram::compileShader(const std::string& path, GLenum type)
     if (shader == 0)
         throw std::runtime_error("Could not create shader");
 
-    const GLchar* text = source.data();
+    // An empty file still hands GL a valid pointer (GL refuses a null string).
+    const GLchar* text = source.empty() ? "" : source.data();
     const GLint length = static_cast<GLint>(source.size());
     glShaderSource(shader, 1, &text, &length);
     glCompileShader(shader);

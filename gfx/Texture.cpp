@@ -41,6 +41,10 @@ Texture::Texture(Texture&& other) noexcept
 
 Texture& Texture::operator=(Texture&& other) noexcept
 {
-    std::swap(textureId, other.textureId);
+    if (this != &other) {
+        if (textureId != 0)
+            glDeleteTextures(1, &textureId);
+        textureId = std::exchange(other.textureId, 0);
+    }
     return *this;
 }

@@ -8,7 +8,9 @@
 // The first row in memory is the bottom row of the picture: v = 0 addresses
 // the bottom of the picture, v = 1 its top. Created with GL_LINEAR
 // magnification, GL_LINEAR_MIPMAP_LINEAR minification and the default
-// GL_REPEAT wrap. Throws the bitmap reader's messages, or
+// GL_REPEAT wrap. The upload sets GL_UNPACK_ALIGNMENT to 4 (the file's row
+// padding) whatever it was, and leaves GL_TEXTURE_2D unbound.
+// Throws the bitmap reader's messages, or
 // "Currently only BGR images are supported for textures" for any other bit
 // depth than 24; a refused file creates no GL object.
 //

@@ -1,0 +1,247 @@
+#include "gfx/ShaderProgram.h"
+#include "support/GlContext.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const VertexSource = "#version 330 core\n"
+                                 "in vec3 position;\n"
+                                 "out vec3 shade;\n"
+                                 "void main() { shade = position; gl_Position = vec4(position, 1.0); }\n";
+const char* const FragmentSource = "#version 330 core\n"
+                                   "in vec3 shade;\n"
+                                   "out vec4 color;\n"
+                                   "void main() { color = vec4(shade, 1.0); }\n";
+// Compiles, but takes the vertex shader's vec3 varying as a vec4.
+const char* const MismatchedFragmentSource = "#version 330 core\n"
+                                             "in vec4 shade;\n"
+                                             "out vec4 color;\n"
+                                             "void main() { color = shade; }\n";
+const char* const BrokenSource = "#version 330 core\n"
+                                 "void main() { this is not a shader }\n";
+const char* const OpenFailed = "Could not open file";
+const char* const CompileFailed = "Shader not compiled.\n";
+constexpr GLuint HighestNameScanned = 2048;
+
+// Every program and shader object alive in the context.
+std::set<GLuint> liveShaderObjects()
+{
+    glUseProgram(0); // a current program would only be flagged for deletion
+    std::set<GLuint> names;
+    for (GLuint name = 1; name <= HighestNameScanned; ++name)
+        if (glIsProgram(name) || glIsShader(name))
+            names.insert(name);
+    return names;
+}
+
+std::string infoLog(GLuint object, bool isProgram)
+{
+    GLint length = 0;
+    if (isProgram)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
+    if (isProgram)
+        glGetProgramInfoLog(object, length, nullptr, log.data());
+    else
+        glGetShaderInfoLog(object, length, nullptr, log.data());
+    return log.data();
+}
+
+GLuint compiled(GLenum type, const char* source)
+{
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+// What the driver says about compiling `source`, asked directly.
+std::string compileLog(GLenum type, const char* source)
+{
+    const GLuint shader = compiled(type, source);
+    const std::string log = infoLog(shader, false);
+    glDeleteShader(shader);
+    return log;
+}
+
+// What the driver says about linking the pair, asked directly.
+std::string linkLog(const char* vertex, const char* fragment)
+{
+    const GLuint program = glCreateProgram();
+    const GLuint shaders[] = {compiled(GL_VERTEX_SHADER, vertex), compiled(GL_FRAGMENT_SHADER, fragment)};
+    for (GLuint shader : shaders)
+        glAttachShader(program, shader);
+    glLinkProgram(program);
+    GLint linked = GL_TRUE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_FALSE) << "the pair was meant not to link";
+    const std::string log = infoLog(program, true);
+    glDeleteProgram(program);
+    for (GLuint shader : shaders)
+        glDeleteShader(shader);
+    return log;
+}
+
+class ShaderProgramTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = makeTempDir("brimvolley-shader-");
+        vertex = write("ok.vert", VertexSource);
+        fragment = write("ok.frag", FragmentSource);
+        broken = write("broken.glsl", BrokenSource);
+        missing = dir + "/missing.glsl";
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(dir);
+        EXPECT_EQ(takeGlError(), 0u);
+    }
+
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // The message of the refused pair; also checks that nothing was left in GL.
+    static std::string refusal(const std::string& vertexPath, const std::string& fragmentPath)
+    {
+        const std::set<GLuint> before = liveShaderObjects();
+        std::string message;
+        try {
+            ShaderProgram program(vertexPath, fragmentPath);
+            ADD_FAILURE() << "built program " << program.programId;
+        } catch (const std::runtime_error& error) {
+            message = error.what();
+        }
+        EXPECT_EQ(liveShaderObjects(), before) << "GL objects left behind";
+        return message;
+    }
+
+    std::string dir, vertex, fragment, broken, missing;
+};
+
+TEST_F(ShaderProgramTest, ALinkedProgramOwnsItsNameAndFlagsItsShadersForDeletion)
+{
+    const std::set<GLuint> before = liveShaderObjects();
+    {
+        ShaderProgram program(vertex, fragment);
+        ASSERT_NE(program.programId, 0u);
+        EXPECT_TRUE(glIsProgram(program.programId));
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program.programId, GL_LINK_STATUS, &linked);
+        EXPECT_EQ(linked, GL_TRUE);
+
+        GLuint shaders[4] = {};
+        GLsizei count = 0;
+        glGetAttachedShaders(program.programId, 4, &count, shaders);
+        ASSERT_EQ(count, 2);
+        std::set<GLint> types;
+        for (GLsizei i = 0; i < count; ++i) {
+            GLint flagged = GL_FALSE, type = 0;
+            glGetShaderiv(shaders[i], GL_DELETE_STATUS, &flagged);
+            glGetShaderiv(shaders[i], GL_SHADER_TYPE, &type);
+            EXPECT_EQ(flagged, GL_TRUE) << "shader " << shaders[i] << " is kept";
+            types.insert(type);
+        }
+        EXPECT_EQ(types, (std::set<GLint>{GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}));
+    }
+    EXPECT_EQ(liveShaderObjects(), before) << "the destructor deletes the program and with it the shaders";
+}
+
+TEST_F(ShaderProgramTest, SourcesCompileExactlyAsStored)
+{
+    const std::string lines[] = {"#version 330 core", "in vec3 position;",
+                                 "void main() { gl_Position = vec4(position, 1.0); }"};
+    struct Case {
+        const char* name;
+        const char* lineEnd;
+        bool finalLineEnd;
+    };
+    const Case cases[] = {
+        {"line feeds", "\n", true},
+        {"Windows line ends", "\r\n", true},
+        {"Windows line ends, no final one", "\r\n", false},
+        {"no final line feed", "\n", false},
+    };
+    const std::string plainFragment =
+        write("plain.frag", "#version 330 core\nout vec4 color;\nvoid main() { color = vec4(1.0); }\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (std::size_t i = 0; i < std::size(lines); ++i) {
+            text += lines[i];
+            if (i + 1 < std::size(lines) || c.finalLineEnd)
+                text += c.lineEnd;
+        }
+        const ShaderProgram program(write("styled.vert", text), plainFragment);
+        EXPECT_NE(program.programId, 0u);
+    }
+}
+
+TEST_F(ShaderProgramTest, TheVertexFileIsReadAndCompiledBeforeTheFragmentFile)
+{
+    const std::string vertexLog = CompileFailed + compileLog(GL_VERTEX_SHADER, BrokenSource);
+    struct Case {
+        const char* name;
+        std::string vertexPath, fragmentPath, message;
+    };
+    const Case cases[] = {
+        {"missing vertex, broken fragment", missing, broken, OpenFailed},
+        {"missing vertex, good fragment", missing, fragment, OpenFailed},
+        {"good vertex, missing fragment", vertex, missing, OpenFailed},
+        {"broken vertex, missing fragment", broken, missing, vertexLog},
+        {"a folder as vertex file", dir, fragment, OpenFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusal(c.vertexPath, c.fragmentPath), c.message);
+    }
+}
+
+TEST_F(ShaderProgramTest, ACompileErrorCarriesTheCompilerLog)
+{
+    const std::string fragmentLog = compileLog(GL_FRAGMENT_SHADER, BrokenSource);
+    ASSERT_FALSE(fragmentLog.empty());
+    EXPECT_EQ(refusal(vertex, broken), CompileFailed + fragmentLog);
+}
+
+TEST_F(ShaderProgramTest, ALinkErrorCarriesTheProgramLog)
+{
+    const std::string log = linkLog(VertexSource, MismatchedFragmentSource);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(refusal(vertex, write("mismatched.frag", MismatchedFragmentSource)), CompileFailed + log);
+}
+
+TEST_F(ShaderProgramTest, MovingHandsTheProgramOver)
+{
+    ShaderProgram first(vertex, fragment);
+    const GLuint name = first.programId;
+    ShaderProgram second(std::move(first));
+    EXPECT_EQ(first.programId, 0u);
+    EXPECT_EQ(second.programId, name);
+
+    ShaderProgram third(vertex, fragment);
+    const GLuint replaced = third.programId;
+    third = std::move(second);
+    EXPECT_EQ(second.programId, 0u);
+    EXPECT_EQ(third.programId, name);
+    glUseProgram(0);
+    EXPECT_FALSE(glIsProgram(replaced)) << "the program it held is deleted";
+    EXPECT_TRUE(glIsProgram(name));
+}
+
+} // namespace

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libglfw3-dev libglew-dev libassimp-dev libglm-dev libgtest-dev
-  xvfb xauth xdotool x11-apps x11-xserver-utils imagemagick
+  xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick
   clang libclang-rt-14-dev
   libstb-dev fonts-dejavu-core
 )

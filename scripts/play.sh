@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds the game and starts it. Pass "window" for an 800 x 600 window;
-# no argument plays full screen, "fauto" full screen at the monitor's rate.
+# Builds the game and starts it.
+#   bash scripts/play.sh window    an 800 x 600 window
+#   bash scripts/play.sh           full screen at 60 Hz
+#   bash scripts/play.sh fauto     full screen at the monitor's own rate
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/build.sh"
-# The game finds its assets at "../shader/" and "../texture/".
-cd "$root/build"
-exec ./brimvolley "$@"
+build=${BUILD_DIR:-$root/build}
+bash "$root/scripts/build.sh" brimvolley
+# The game finds its assets at "../shader/" and "../texture/": it runs from a
+# folder one level below the repository root.
+cd "$root/scripts"
+exec "$build/brimvolley" "$@"

@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# Plays the real game under X: start and quit in every window mode, the
+# function keys, two whole matches, broken assets. Keys are held with xdotool
+# (keydown, wait, keyup) because the game polls key state once per frame.
+#
+# usage: play_test.sh <path to brimvolley> <repository root> [case...]
+set -uo pipefail
+
+game=$(realpath "$1")
+root=$(realpath "$2")
+shift 2
+cases=("$@")
+[ ${#cases[@]} -eq 0 ] && cases=(window fullscreen fauto function_keys drown_first drown_second broken_assets screenshot)
+
+passed=0
+failed=0
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL [$current]: $*"; failed=$((failed + 1)); ok=0; }
+
+# Starts the game from <dir> (one level below shader/ and texture/).
+start_game() {
+  local dir=$1; shift
+  out="$work/$current.out"; err="$work/$current.err"
+  (cd "$dir" && exec "$game" "$@") >"$out" 2>"$err" &
+  pid=$!
+}
+
+# Waits for the game's window; prints its id.
+wait_window() {
+  local wid=""
+  for _ in $(seq 1 300); do
+    wid=$(xdotool search --onlyvisible --name '^Brimvolley' 2>/dev/null | head -n1)
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to <seconds> for the game to exit; sets `status`.
+wait_exit() {
+  local seconds=$1
+  for _ in $(seq 1 $((seconds * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"; status=$?; pid=""; return 0
+    fi
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""; status=-999
+  return 1
+}
+
+# Waits up to <seconds> for <text> in the game's standard output.
+wait_output() {
+  local text=$1 seconds=$2
+  for _ in $(seq 1 $((seconds * 10))); do
+    grep -qF -- "$text" "$out" && return 0
+    kill -0 "$pid" 2>/dev/null || { grep -qF -- "$text" "$out"; return $?; }
+    sleep 0.1
+  done
+  return 1
+}
+
+hold() { # hold <key> <seconds>
+  xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"
+}
+
+no_gl_errors() {
+  if grep -q "OpenGL Error" "$err"; then fail "GL error reported: $(head -n3 "$err")"; fi
+}
+
+run_dir="$root/build-play-run"
+mkdir -p "$run_dir"
+
+start_and_escape() { # start_and_escape <args...>
+  start_game "$run_dir" "$@"
+  local wid
+  if ! wid=$(wait_window); then fail "no window appeared; stdout: $(cat "$out")"; wait_exit 5; return; fi
+  local title; title=$(xdotool getwindowname "$wid")
+  [ "$title" = "Brimvolley 27.06.2014" ] || fail "window title is '$title'"
+  sleep 1.5
+  hold Escape 0.5
+  wait_exit 20 || fail "did not exit after Escape"
+  [ "$status" = 0 ] || fail "exit status $status after Escape"
+  grep -q "Winner is" "$out" && fail "printed a winner after Escape"
+  no_gl_errors
+}
+
+case_window() { start_and_escape window; }
+case_fullscreen() { start_and_escape; }
+case_fauto() { start_and_escape fauto; }
+
+# Holds <key> until the game has printed one more line (or <seconds> pass),
+# so that a slow frame cannot miss the key and a fast one cannot repeat it.
+press_for_line() { # press_for_line <key> <seconds>
+  local before; before=$(wc -l <"$out")
+  xdotool keydown "$1"
+  for _ in $(seq 1 $(($2 * 20))); do
+    [ "$(wc -l <"$out")" -gt "$before" ] && break
+    sleep 0.05
+  done
+  xdotool keyup "$1"
+  sleep 0.6 # let the half-second cooldown run out
+}
+
+case_function_keys() {
+  start_game "$run_dir" window
+  local wid
+  wid=$(wait_window) || { fail "no window"; return; }
+  sleep 1
+  local key title
+  for key in F1 F2 F3 F3 F4 F4 F5 F5 F5 F6 F7 F8 F9 F9; do
+    case "$key" in
+      F6|F7) hold "$key" 0.2; sleep 0.6 ;; # they print nothing
+      *) press_for_line "$key" 10 ;;
+    esac
+    if [ "$key" = F2 ]; then
+      sleep 0.3
+      title=$(xdotool getwindowname "$wid")
+      case "$title" in
+        "Brimvolley 27.06.2014 Frametime: "*" ms") ;;
+        *) fail "title with the readout is '$title'" ;;
+      esac
+      press_for_line F2 10
+      title=$(xdotool getwindowname "$wid")
+      [ "$title" = "Brimvolley 27.06.2014" ] || fail "title after the readout is '$title'"
+    fi
+  done
+  hold Escape 0.5
+  wait_exit 20 || fail "did not exit"
+  local expected="No help
+Frame time turned on
+Frame time turned off
+Wire frame turned on
+Wire frame turned off
+Texture quality is set to nearest
+Texture quality is set to linear
+MipMap is off
+MipMap quality is set to nearest
+MipMap quality is set to linear
+Frustum culling is not implemented
+Transparency turned off
+Transparency turned on"
+  [ "$(cat "$out")" = "$expected" ] || fail "messages were:
+$(cat "$out")"
+  no_gl_errors
+}
+
+case_drown_first() {
+  start_game "$run_dir" window
+  wait_window >/dev/null || { fail "no window"; return; }
+  sleep 1
+  xdotool keydown w
+  wait_output "Winner is: 2" 90 || fail "no winner line; stdout: $(cat "$out")"
+  xdotool keyup w
+  wait_exit 20 || fail "did not exit after the match"
+  [ "$status" = 0 ] || fail "exit status $status"
+  [ "$(tail -n1 "$out")" = "Winner is: 2" ] || fail "last line: $(tail -n1 "$out")"
+  no_gl_errors
+}
+
+case_drown_second() {
+  start_game "$run_dir" window
+  wait_window >/dev/null || { fail "no window"; return; }
+  sleep 2 # Enter only passes a turn that is more than a second old
+  hold Return 0.5
+  sleep 0.5
+  xdotool keydown w
+  wait_output "Winner is: 1" 90 || fail "no winner line; stdout: $(cat "$out")"
+  xdotool keyup w
+  wait_exit 20 || fail "did not exit after the match"
+  [ "$status" = 0 ] || fail "exit status $status"
+  no_gl_errors
+}
+
+case_screenshot() {
+  start_game "$run_dir" window
+  local wid
+  wid=$(wait_window) || { fail "no window"; return; }
+  sleep 3
+  local shot="$work/shot.png"
+  import -window "$wid" "$shot" 2>/dev/null || fail "no screenshot"
+  local spread
+  spread=$(convert "$shot" -colorspace Gray -format "%[fx:standard_deviation]" info: 2>/dev/null)
+  awk -v s="${spread:-0}" 'BEGIN { exit !(s > 0.02) }' || fail "the first frames look uniform (deviation ${spread:-none})"
+  [ -n "${SCREENSHOT_OUT:-}" ] && cp "$shot" "$SCREENSHOT_OUT"
+  hold Escape 0.5
+  wait_exit 20
+  no_gl_errors
+}
+
+# A copy of the assets with one file replaced; the game runs from layout/run.
+broken_layout() { # broken_layout <relative path> <content file or "missing">
+  local layout="$work/layout"
+  rm -rf "$layout"; mkdir -p "$layout/run"
+  cp -r "$root/shader" "$root/texture" "$layout/"
+  if [ "$2" = missing ]; then rm -f "$layout/$1"; else cp "$2" "$layout/$1"; fi
+  echo "$layout/run"
+}
+
+case_broken_assets() {
+  local garbage="$work/garbage"; head -c 4096 /dev/urandom >"$garbage"
+  local empty="$work/empty"; : >"$empty"
+  local grey="$work/grey8.bmp"
+  # an 8-bit map where a 24-bit texture belongs
+  cp "$root/texture/heightmap.bmp" "$grey"
+  local table=(
+    "shader/generic.frag|missing|Error on init: Could not open file"
+    "shader/shadow.vert|$garbage|Error on init: Shader not compiled."
+    "texture/Sun.bmp|missing|Error on init: File not found"
+    "texture/water.bmp|$grey|Error on init: Currently only BGR images are supported for textures"
+    "texture/water.bmp|$empty|Error on init: Bitmap header is truncated"
+    "texture/heightmap.bmp|$root/texture/Sun.bmp|Error on init: Only 8bit images supported for terrain"
+    "texture/watermap.bmp|$garbage|Error on init: "
+    "texture/Tiger/body.obj|missing|Error on init: "
+    "texture/Tiger/turret.obj|$empty|Error on init: "
+  )
+  local row file content message dir
+  for row in "${table[@]}"; do
+    IFS='|' read -r file content message <<<"$row"
+    dir=$(broken_layout "$file" "$content")
+    start_game "$dir" window
+    wait_exit 30 || { fail "$file: still running"; continue; }
+    [ "$status" = 255 ] || fail "$file: exit status $status"
+    grep -qF -- "$message" "$out" || fail "$file: stdout was '$(cat "$out")', expected '$message'"
+    [ "$(grep -c "Error on init: " "$out")" = 1 ] || fail "$file: not exactly one init error line"
+    no_gl_errors
+  done
+}
+
+for current in "${cases[@]}"; do
+  ok=1
+  "case_$current"
+  [ -n "$pid" ] && { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""; }
+  if [ $ok = 1 ]; then echo "ok [$current]"; passed=$((passed + 1)); fi
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]

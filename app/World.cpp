@@ -1,6 +1,7 @@
 #include "app/World.h"
 
 #include "app/DisplayOptions.h"
+#include "app/Overlay.h"
 #include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
@@ -165,10 +166,12 @@ void World::build(Input* input)
     s->add(water);
 
     displayOptions = std::make_unique<DisplayOptions>(s, WindowTitle, &textureList);
+    overlay = std::make_unique<Overlay>(s, match.get());
 }
 
 void World::release()
 {
+    overlay.reset();
     wheelTrack.reset();
     ground.reset();
     water.reset();

@@ -7,6 +7,7 @@ class DisplayOptions;
 class Input;
 class Match;
 class Mesh;
+class Overlay;
 class Scene;
 class ShaderProgram;
 class Sun;
@@ -51,4 +52,5 @@ struct World {
 
     std::unique_ptr<Match> match;
     std::unique_ptr<DisplayOptions> displayOptions;
+    std::unique_ptr<Overlay> overlay; // built last, released first
 };

@@ -1,5 +1,6 @@
 // Brimvolley: two tanks, one keyboard, turns of artillery fire over a lake.
 #include "app/GlfwInput.h"
+#include "app/Overlay.h"
 #include "app/WindowMode.h"
 #include "app/World.h"
 #include "app/DisplayOptions.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
         match.update(frameStep);
         scene.update(frameStep);
         scene.render();
+        world->overlay->draw();
         reportGlError();
 
         glfwSwapBuffers(window);

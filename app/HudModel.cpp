@@ -1,0 +1,131 @@
+#include "app/HudModel.h"
+
+#include "game/Bullet.h"
+#include "game/HeightField.h"
+#include "game/Match.h"
+#include "game/Tank.h"
+
+#include <glm/vec4.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Clip-space w below this counts as behind the camera (or on its plane).
+constexpr float BehindCamera = 1e-6f;
+
+// The shell's flight and the drowning rule, as the read-out explains them to
+// the players; they must match Bullet's curve and Match's drain.
+constexpr double PowerToSpeed = 10.0; // launch speed per second of charge
+constexpr double LaunchAngle = 0.6;   // radians above level
+constexpr double Gravity = 9.81;
+constexpr double DrowningRate = 5.0; // health per second per unit of depth
+
+std::string playerName(unsigned index) { return "Player " + std::to_string(index + 1); }
+
+template <typename... Args>
+std::string format(const char* pattern, Args... args)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, args...);
+    return text;
+}
+
+// Into [0, 1]; not a number gives 0.
+float clamp01(double value)
+{
+    if (!(value > 0.0))
+        return 0.0f;
+    return value < 1.0 ? static_cast<float>(value) : 1.0f;
+}
+
+} // namespace
+
+HudBar healthBar(double health)
+{
+    HudBar bar;
+    bar.fraction = clamp01(health);
+    bar.color = glm::vec3(clamp01(1.0 - health), clamp01(health), 0.0f);
+    return bar;
+}
+
+float shellRange(double power)
+{
+    const double v = PowerToSpeed * power;
+    return static_cast<float>(2.0 * v * v * std::cos(LaunchAngle) * std::sin(LaunchAngle) / Gravity);
+}
+
+bool projectToPixel(const glm::vec3& point, const glm::mat4& view, const glm::mat4& projection, int width,
+                    int height, glm::vec2& pixel)
+{
+    const glm::vec4 clip = projection * view * glm::vec4(point, 1.0f);
+    if (!(clip.w > BehindCamera))
+        return false;
+    const glm::vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+    const glm::vec2 result((ndc.x * 0.5f + 0.5f) * float(width), (0.5f - ndc.y * 0.5f) * float(height));
+    if (!std::isfinite(result.x) || !std::isfinite(result.y))
+        return false;
+    pixel = result;
+    return true;
+}
+
+HudModel buildHudModel(const Match& match, const HeightField* water, const glm::mat4& view,
+                       const glm::mat4& projection, int width, int height)
+{
+    HudModel hud;
+    hud.width = width;
+    hud.height = height;
+    hud.activeTank = match.current;
+    hud.turnText = playerName(match.current);
+    hud.decided = match.gameOver;
+    if (hud.decided)
+        hud.winnerText = playerName(match.current) + " wins";
+
+    for (unsigned k = 0; k < match.tanks.size(); ++k) {
+        const Tank& tank = *match.tanks[k];
+        HudTank entry;
+        entry.label = "P" + std::to_string(k + 1);
+        entry.health = healthBar(tank.health);
+        const glm::vec3 top = tank.origin() + glm::vec3(0.0f, 0.0f, MarkerLift);
+        entry.onScreen = projectToPixel(top, view, projection, width, height, entry.screen);
+        hud.tanks.push_back(entry);
+    }
+
+    if (match.current < hud.tanks.size() && hud.tanks[match.current].onScreen) {
+        const glm::vec2 at = hud.tanks[match.current].screen;
+        const float right = std::max(MarkerMargin, float(width) - MarkerMargin);
+        const float bottom = std::max(MarkerMargin, float(height) - MarkerMargin);
+        hud.markerVisible = true;
+        hud.marker = glm::vec2(std::clamp(at.x, MarkerMargin, right), std::clamp(at.y, MarkerMargin, bottom));
+    }
+
+    const Bullet* shell = match.shell.get();
+    if (shell != nullptr && !shell->launched) {
+        hud.charging = true;
+        hud.power = shell->power;
+        hud.chargeFraction = clamp01(shell->power / MeterFullPower);
+        hud.range = shellRange(shell->power);
+        hud.chargeText = format("Power %.2f   Range %.1f", shell->power, double(hud.range));
+    }
+
+    const bool flying = shell != nullptr && shell->launched;
+    if (!flying && !hud.decided) {
+        hud.timeVisible = true;
+        hud.timeLeft = std::max(0.0, Match::TurnSeconds - match.timer);
+        hud.timeText = format("Time left %.0f s", std::ceil(hud.timeLeft));
+    }
+
+    // The water only drains the tank whose turn it is while it aims.
+    if (water != nullptr && shell == nullptr && !hud.decided && match.current < match.tanks.size()) {
+        const glm::vec3 p = match.tanks[match.current]->origin();
+        const float depth = p.z - water->heightAt(p.x, p.y);
+        if (std::isfinite(depth) && depth < 0.0f) {
+            hud.drowning = true;
+            hud.drowningRate = static_cast<float>(DrowningRate * -double(depth));
+            hud.drowningText = format("Sinking! -%.2f health/s", double(hud.drowningRate));
+        }
+    }
+    return hud;
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <string>
+#include <vector>
+
+class Match;
+struct HeightField;
+
+// A fill level in [0, 1] and the colour to fill it with.
+struct HudBar {
+    float fraction = 0.0f;
+    glm::vec3 color{0.0f};
+};
+
+// What the overlay says about one tank.
+struct HudTank {
+    std::string label; // "P1", "P2", ...
+    HudBar health;
+    // The point MarkerLift above the tank's origin in framebuffer pixels
+    // (origin top left, y down); `onScreen` is false when that point is behind
+    // the camera or not finite, and then `screen` means nothing.
+    bool onScreen = false;
+    glm::vec2 screen{0.0f};
+};
+
+// Everything the overlay shows in one frame, as plain values. Built by
+// buildHudModel; drawn by Overlay.
+struct HudModel {
+    int width = 0;  // framebuffer size in pixels
+    int height = 0;
+
+    std::string turnText;              // "Player N", N = current + 1
+    std::vector<HudTank> tanks;        // in the match's order
+    unsigned activeTank = 0;           // index into `tanks` of the tank whose turn it is
+    // The active tank's marker: its projected point held inside the
+    // framebuffer, so that it stays in sight wherever the camera flies.
+    bool markerVisible = false;
+    glm::vec2 marker{0.0f};
+
+    bool charging = false;   // fire key held: a shell exists and is not launched
+    double power = 0.0;      // the shell's power (seconds held)
+    float chargeFraction = 0.0f; // power / MeterFullPower, at most 1
+    float range = 0.0f;      // how far that power carries on flat ground
+    std::string chargeText;
+
+    bool timeVisible = false; // hidden while a shell flies and once decided
+    double timeLeft = 0.0;    // seconds, never below 0
+    std::string timeText;
+
+    bool drowning = false;   // active tank's origin under the water while aiming
+    float drowningRate = 0.0f; // health lost per second
+    std::string drowningText;
+
+    bool decided = false;    // the match's gameOver
+    std::string winnerText;  // "Player N wins" when decided
+};
+
+// Height of the marker and of the tank bars above a tank's origin (world units).
+constexpr float MarkerLift = 1.0f;
+// A charge of this many seconds fills the power meter; longer charges still
+// fly further, the meter just stays full.
+constexpr double MeterFullPower = 2.0;
+// Pixels kept between a held-in marker and the framebuffer's edge.
+constexpr float MarkerMargin = 24.0f;
+
+// Fill and colour of a health bar: fraction = health clamped to [0, 1] (empty
+// at 0 or below), colour = the tank's tint (1 - health, health, 0) with each
+// component clamped to [0, 1].
+HudBar healthBar(double health);
+
+// Distance a shell of this power flies before it is back at its start height
+// over flat ground: 2 v^2 cos 0.6 sin 0.6 / 9.81 with v = 10 power (about
+// 9.5 power^2).
+float shellRange(double power);
+
+// Where a world point lands in a framebuffer of width x height pixels (origin
+// top left, y down) through projection * view. Returns false (and leaves
+// `pixel` alone) when the point is behind the camera or the result is not
+// finite; points in front but outside the picture are still returned.
+bool projectToPixel(const glm::vec3& point, const glm::mat4& view, const glm::mat4& projection, int width,
+                    int height, glm::vec2& pixel);
+
+// The frame's overlay content. `water` may be null (no drowning warning).
+// Needs at least one tank in the match. Reads only; changes nothing.
+HudModel buildHudModel(const Match& match, const HeightField* water, const glm::mat4& view,
+                       const glm::mat4& projection, int width, int height);

@@ -1,0 +1,341 @@
+// What the overlay shows, computed from the match without any GL.
+#include "app/HudModel.h"
+
+#include "game/Bullet.h"
+#include "game/Gun.h"
+#include "game/Match.h"
+#include "game/Tank.h"
+#include "game/Terrain.h"
+#include "game/Turret.h"
+#include "scene/Scene.h"
+#include "support/ScriptedInput.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr float WaterLevel = 0.5f;
+constexpr unsigned WaterSamples = 11; // x and y from -5.5 to 4.5 at spacing 1
+constexpr int Width = 800;
+constexpr int Height = 600;
+
+std::shared_ptr<Tank> tankAt(Scene* scene, const glm::vec3& at)
+{
+    auto gun = std::make_shared<Gun>(scene, nullptr, nullptr, glm::mat4(1.0f));
+    auto turret = std::make_shared<Turret>(scene, nullptr, nullptr, glm::mat4(1.0f));
+    return std::make_shared<Tank>(gun, turret, scene, nullptr, nullptr, glm::translate(glm::mat4(1.0f), at));
+}
+
+// Two tanks standing dry at (-3, 0, 1) and (3, 0, 1) beside flat water at 0.5;
+// a camera 10 units behind the origin looking along +y at the marker height.
+class HudModelTest : public ::testing::Test {
+protected:
+    HudModelTest()
+        : water(WaterSamples, WaterSamples, 1.0f, std::vector<float>(WaterSamples * WaterSamples, WaterLevel), &scene,
+                nullptr, nullptr, 4)
+    {
+        scene.input = &input;
+        scene.water = &water;
+        match.addTank(tankAt(&scene, glm::vec3(-3.0f, 0.0f, 1.0f)));
+        match.addTank(tankAt(&scene, glm::vec3(3.0f, 0.0f, 1.0f)));
+        match.tanks[0]->active = true;
+        lookFrom(glm::vec3(0.0f, -10.0f, MarkerLift));
+    }
+
+    void lookFrom(const glm::vec3& eye)
+    {
+        view = glm::lookAt(eye, eye + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    }
+    void placeTank(unsigned k, const glm::vec3& at) { match.tanks[k]->model = glm::translate(glm::mat4(1.0f), at); }
+    void giveShell(double power, bool launched)
+    {
+        match.shell = std::make_shared<Bullet>(glm::mat4(1.0f), &scene, nullptr, nullptr);
+        match.shell->power = power;
+        match.shell->launched = launched;
+    }
+    HudModel hud(int width = Width, int height = Height) const
+    {
+        return buildHudModel(match, &water, view, projection, width, height);
+    }
+
+    ScriptedInput input;
+    Scene scene;
+    Terrain water;
+    Match match{&scene, nullptr, nullptr};
+    glm::mat4 view{1.0f};
+    glm::mat4 projection = glm::perspective(glm::radians(60.0f), 4.0f / 3.0f, 0.01f, 20.0f);
+};
+
+TEST_F(HudModelTest, NamesThePlayerWhoseTurnItIs)
+{
+    for (const unsigned current : {0u, 1u}) {
+        match.current = current;
+        const HudModel h = hud();
+        EXPECT_EQ(h.turnText, current == 0 ? "Player 1" : "Player 2");
+        EXPECT_EQ(h.activeTank, current);
+        EXPECT_FALSE(h.decided);
+        EXPECT_EQ(h.winnerText, "");
+    }
+}
+
+TEST_F(HudModelTest, AnnouncesTheWinnerOnceDecided)
+{
+    match.gameOver = true;
+    match.current = 1;
+    const HudModel h = hud();
+    EXPECT_TRUE(h.decided);
+    EXPECT_EQ(h.winnerText, "Player 2 wins");
+    EXPECT_FALSE(h.timeVisible);
+}
+
+struct BarCase {
+    double health;
+    float fraction;
+    glm::vec3 color;
+};
+
+TEST(HealthBar, FillsAndTintsLikeTheTank)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const BarCase cases[] = {
+        {1.0, 1.0f, {0.0f, 1.0f, 0.0f}},   {0.25, 0.25f, {0.75f, 0.25f, 0.0f}}, {0.5, 0.5f, {0.5f, 0.5f, 0.0f}},
+        {0.0, 0.0f, {1.0f, 0.0f, 0.0f}},   {-1.0, 0.0f, {1.0f, 0.0f, 0.0f}},    {1.5, 1.0f, {0.0f, 1.0f, 0.0f}},
+        {nan, 0.0f, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const BarCase& c : cases) {
+        SCOPED_TRACE(c.health);
+        const HudBar bar = healthBar(c.health);
+        EXPECT_FLOAT_EQ(bar.fraction, c.fraction);
+        EXPECT_FLOAT_EQ(bar.color.r, c.color.r);
+        EXPECT_FLOAT_EQ(bar.color.g, c.color.g);
+        EXPECT_FLOAT_EQ(bar.color.b, c.color.b);
+    }
+}
+
+TEST_F(HudModelTest, CarriesEachTanksHealthBarAndLabel)
+{
+    match.tanks[0]->health = 0.25;
+    match.tanks[1]->health = -0.4;
+    const HudModel h = hud();
+    ASSERT_EQ(h.tanks.size(), 2u);
+    EXPECT_EQ(h.tanks[0].label, "P1");
+    EXPECT_EQ(h.tanks[1].label, "P2");
+    EXPECT_FLOAT_EQ(h.tanks[0].health.fraction, 0.25f);
+    EXPECT_FLOAT_EQ(h.tanks[0].health.color.r, 0.75f);
+    EXPECT_FLOAT_EQ(h.tanks[1].health.fraction, 0.0f);
+    EXPECT_FLOAT_EQ(h.tanks[1].health.color.r, 1.0f);
+}
+
+TEST(ShellRange, IsAboutNineAndAHalfTimesPowerSquared)
+{
+    EXPECT_NEAR(shellRange(1.0), 9.501f, 0.001f);
+    EXPECT_NEAR(shellRange(0.5), 9.501f / 4.0f, 0.001f);
+    EXPECT_NEAR(shellRange(2.0), 9.501f * 4.0f, 0.01f);
+    EXPECT_FLOAT_EQ(shellRange(0.0), 0.0f);
+}
+
+TEST_F(HudModelTest, RangeIsWhereAFlyingShellComesBackToItsStartHeight)
+{
+    // A muzzle turned like a tank's (local y is world up), the barrel along
+    // world -x. With small steps the shell trails its curve by a hair only.
+    const glm::mat4 muzzle = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    const double dt = 0.001;
+    for (const double power : {0.5, 1.0}) {
+        Bullet shell(muzzle, &scene, nullptr, nullptr);
+        shell.power = power;
+        shell.launched = true;
+        const float range = shellRange(power);
+        float flown = 0.0f;
+        for (int step = 0; step < 100000; ++step) {
+            shell.update(dt);
+            flown = shell.start.x - shell.position().x;
+            if (flown > 0.5f * range && shell.position().z < shell.start.z)
+                break;
+        }
+        EXPECT_NEAR(flown, range, 0.05f) << power;
+    }
+}
+
+TEST_F(HudModelTest, ShowsTheChargeOnlyWhileTheFireKeyIsHeld)
+{
+    EXPECT_FALSE(hud().charging) << "no shell";
+
+    giveShell(1.0, false);
+    HudModel h = hud();
+    EXPECT_TRUE(h.charging);
+    EXPECT_DOUBLE_EQ(h.power, 1.0);
+    EXPECT_NEAR(h.range, 9.5f, 0.01f);
+    EXPECT_FLOAT_EQ(h.chargeFraction, float(1.0 / MeterFullPower));
+    EXPECT_EQ(h.chargeText, "Power 1.00   Range 9.5");
+
+    match.shell->power = 3.0 * MeterFullPower;
+    h = hud();
+    EXPECT_FLOAT_EQ(h.chargeFraction, 1.0f);
+    EXPECT_GT(h.range, shellRange(MeterFullPower));
+
+    match.shell->launched = true;
+    EXPECT_FALSE(hud().charging) << "flying";
+}
+
+TEST_F(HudModelTest, CountsTheTurnTimeDownToZeroAndHidesItWhileAShellFlies)
+{
+    match.timer = 17.25;
+    HudModel h = hud();
+    EXPECT_TRUE(h.timeVisible);
+    EXPECT_DOUBLE_EQ(h.timeLeft, 42.75);
+    EXPECT_EQ(h.timeText, "Time left 43 s");
+
+    match.timer = 75.0;
+    h = hud();
+    EXPECT_DOUBLE_EQ(h.timeLeft, 0.0);
+    EXPECT_EQ(h.timeText, "Time left 0 s");
+
+    match.timer = 10.0;
+    giveShell(0.5, false);
+    EXPECT_TRUE(hud().timeVisible) << "charging";
+    match.shell->launched = true;
+    EXPECT_FALSE(hud().timeVisible) << "flying";
+}
+
+TEST_F(HudModelTest, WarnsWhileTheActiveTankIsUnderWater)
+{
+    placeTank(0, glm::vec3(-3.0f, 0.0f, WaterLevel - 0.2f));
+    const HudModel h = hud();
+    EXPECT_TRUE(h.drowning);
+    EXPECT_NEAR(h.drowningRate, 1.0f, 1e-5f);
+    EXPECT_EQ(h.drowningText, "Sinking! -1.00 health/s");
+}
+
+TEST_F(HudModelTest, TheWarnedRateIsWhatTheMatchTakes)
+{
+    placeTank(0, glm::vec3(-3.0f, 0.0f, WaterLevel - 0.3f));
+    const float rate = hud().drowningRate;
+    const double dt = 0.1;
+    match.update(dt);
+    EXPECT_NEAR(1.0 - match.tanks[0]->health, rate * dt, 1e-5);
+}
+
+struct DryCase {
+    const char* what;
+    unsigned sinking;  // which tank is placed under water
+    glm::vec3 at;      // where
+    bool withShell;
+    bool decided;
+};
+
+TEST_F(HudModelTest, GivesNoWarningWhenTheActiveTankIsNotDraining)
+{
+    const DryCase cases[] = {
+        {"above the water", 0, {-3.0f, 0.0f, WaterLevel + 0.1f}, false, false},
+        {"exactly at the surface", 0, {-3.0f, 0.0f, WaterLevel}, false, false},
+        {"beyond the water grid", 0, {40.0f, 0.0f, 0.0f}, false, false},
+        {"the other tank sinks", 1, {3.0f, 0.0f, 0.0f}, false, false},
+        {"charging a shot", 0, {-3.0f, 0.0f, 0.0f}, true, false},
+        {"the match is decided", 0, {-3.0f, 0.0f, 0.0f}, false, true},
+    };
+    for (const DryCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        placeTank(0, glm::vec3(-3.0f, 0.0f, 1.0f));
+        placeTank(1, glm::vec3(3.0f, 0.0f, 1.0f));
+        placeTank(c.sinking, c.at);
+        match.shell.reset();
+        if (c.withShell)
+            giveShell(0.5, false);
+        match.gameOver = c.decided;
+        const HudModel h = hud();
+        EXPECT_FALSE(h.drowning);
+        EXPECT_EQ(h.drowningText, "");
+    }
+}
+
+TEST_F(HudModelTest, NoWaterNoWarning)
+{
+    placeTank(0, glm::vec3(-3.0f, 0.0f, -2.0f));
+    EXPECT_FALSE(buildHudModel(match, nullptr, view, projection, Width, Height).drowning);
+}
+
+struct PixelCase {
+    glm::vec3 tank;
+    int width;
+    int height;
+    glm::vec2 pixel;
+};
+
+TEST_F(HudModelTest, ProjectsATankInFrontToItsPixel)
+{
+    // The marker point sits MarkerLift above the origin: a tank at the origin
+    // is seen dead centre, 10 units ahead. One unit aside moves it by
+    // 1 / (10 tan 30 * 4/3) of the half-width, one unit up by 1 / (10 tan 30)
+    // of the half-height.
+    const float across = 1.0f / (10.0f * std::tan(glm::radians(30.0f)) * 4.0f / 3.0f);
+    const float up = 1.0f / (10.0f * std::tan(glm::radians(30.0f)));
+    const PixelCase cases[] = {
+        {{0.0f, 0.0f, 0.0f}, 800, 600, {400.0f, 300.0f}},
+        {{1.0f, 0.0f, 0.0f}, 800, 600, {400.0f + across * 400.0f, 300.0f}},
+        {{0.0f, 0.0f, 1.0f}, 800, 600, {400.0f, 300.0f - up * 300.0f}},
+        {{1.0f, 0.0f, 0.0f}, 1600, 1200, {800.0f + across * 800.0f, 600.0f}},
+    };
+    for (const PixelCase& c : cases) {
+        placeTank(1, c.tank);
+        const HudModel h = hud(c.width, c.height);
+        ASSERT_TRUE(h.tanks[1].onScreen);
+        EXPECT_NEAR(h.tanks[1].screen.x, c.pixel.x, 0.01f);
+        EXPECT_NEAR(h.tanks[1].screen.y, c.pixel.y, 0.01f);
+    }
+}
+
+TEST_F(HudModelTest, HidesATankBehindTheCamera)
+{
+    placeTank(0, glm::vec3(0.0f, -20.0f, 0.0f));
+    const HudModel h = hud();
+    EXPECT_FALSE(h.tanks[0].onScreen);
+    EXPECT_FALSE(h.markerVisible) << "the active tank is behind";
+    EXPECT_TRUE(h.tanks[1].onScreen);
+}
+
+TEST_F(HudModelTest, HidesATankWhoseHeightIsNotFinite)
+{
+    placeTank(1, glm::vec3(3.0f, 0.0f, std::numeric_limits<float>::infinity()));
+    EXPECT_FALSE(hud().tanks[1].onScreen);
+}
+
+TEST_F(HudModelTest, MarksTheActiveTankAndKeepsTheMarkerOnScreen)
+{
+    match.current = 1;
+    placeTank(1, glm::vec3(0.0f, 0.0f, 0.0f));
+    HudModel h = hud();
+    ASSERT_TRUE(h.markerVisible);
+    EXPECT_NEAR(h.marker.x, 400.0f, 0.01f);
+    EXPECT_NEAR(h.marker.y, 300.0f, 0.01f);
+
+    // Far off to the right and below the picture, but still ahead.
+    placeTank(1, glm::vec3(30.0f, 0.0f, -30.0f));
+    h = hud();
+    ASSERT_TRUE(h.tanks[1].onScreen);
+    EXPECT_GT(h.tanks[1].screen.x, float(Width));
+    EXPECT_GT(h.tanks[1].screen.y, float(Height));
+    ASSERT_TRUE(h.markerVisible);
+    EXPECT_FLOAT_EQ(h.marker.x, float(Width) - MarkerMargin);
+    EXPECT_FLOAT_EQ(h.marker.y, float(Height) - MarkerMargin);
+}
+
+TEST(ProjectToPixel, LeavesThePixelAloneForAPointBehind)
+{
+    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.01f, 20.0f);
+    glm::vec2 pixel(-7.0f);
+    EXPECT_FALSE(projectToPixel(glm::vec3(0.0f, -1.0f, 0.0f), view, projection, 100, 100, pixel));
+    EXPECT_FALSE(projectToPixel(glm::vec3(0.0f, 0.0f, 0.0f), view, projection, 100, 100, pixel)) << "on the eye";
+    EXPECT_EQ(pixel, glm::vec2(-7.0f));
+    EXPECT_TRUE(projectToPixel(glm::vec3(0.0f, 1.0f, 0.0f), view, projection, 100, 100, pixel));
+    EXPECT_NEAR(pixel.x, 50.0f, 1e-4f);
+    EXPECT_NEAR(pixel.y, 50.0f, 1e-4f);
+}
+
+} // namespace

@@ -195,11 +195,11 @@ TEST(BitmapRegression, FuzzerFindingsAreRefused)
         const char* message;
     };
     const Case cases[] = {
-        {"short-header.bmp", HeaderTruncated},       // 38 bytes
-        {"offset-past-end.bmp", PixelsTruncated},    // offset 13824 in a 78-byte file
-        {"rows-cut-short.bmp", PixelsTruncated},     // 24-byte block, 1 byte stored
-        {"huge-claim.bmp", PixelsTruncated},         // 16962 x 16962 at 66 bits in 55 bytes
-        {"top-down-huge-claim.bmp", TopDown},        // stored height -256, 8 GB claimed
+        {"short-header.bmp", HeaderTruncated},    // 38 bytes
+        {"offset-past-end.bmp", PixelsTruncated}, // offset 13824 in a 78-byte file
+        {"rows-cut-short.bmp", PixelsTruncated},  // 24-byte block, 1 byte stored
+        {"huge-claim.bmp", PixelsTruncated},      // 16962 x 16962 at 66 bits in 55 bytes
+        {"top-down-huge-claim.bmp", TopDown},     // stored height -256, 8 GB claimed
     };
     const std::string folder = sourceDir() + "/tests/gfx/fixtures/bitmap/";
     for (const Case& c : cases) {

@@ -1,43 +1,138 @@
 #version 330 core
-in vec3 worldPosition;
-in vec3 worldNormal;
-in vec2 texCoord;
-in vec4 shadowCoord;
+// Lit pass, fragment stage.
+//
+// Light: the sun is a point light at lightPosition (0, 0, 5), only five units
+// over a 20 x 20 battlefield, so a plain inverse-square law would leave the
+// corners black. Its reach is softened instead: intensity = lightPower /
+// (lightPower + distance^2 / ReachPerPower), about 0.95 under the light and
+// 0.6 at the map's corners. Diffuse and Blinn-Phong specular come from that
+// light (the diffuse term wrapped a little, so that faces side-on to the
+// light keep some of it); a sky/ground hemisphere term keeps faces turned
+// away readable.
+//
+// Shadows: the world position, pushed off the surface along its normal, goes
+// through depthBiasMVP into the sun's depth map (1024 texels over 20 units,
+// 50 units of height over its depth range, seen from straight above). Two
+// hardware-filtered lookups (each GL_LINEAR compare is a 2x2 percentage-closer
+// filter) one texel either side of the point soften the edge over about four
+// texels (0.08 units). They read level 0: the map's mip-maps hold averaged
+// depths, which are no use to a depth compare.
+// Bias: a point lifted k along its normal clears every texel within k of it
+// on any slope, and the lookups reach two texels away, so the push is 2.5
+// texels; a small constant lift covers the creases between terrain cells. On
+// flat ground the push is straight up, so shadows stay under their casters; a
+// caster less than 0.065 units above a surface does not shadow it.
+//
+// Materials (colorMode): 1 the shell, its texture bright and self-lit; 2 a
+// tank, tinted by uniformColor (clamped: health out of 0..1 gives values out
+// of range); 3 the ground, coloured by height and slope; 4 the water, its
+// texture with a glint, partly transparent; anything else a neutral grey.
+//
+// Cost: llvmpipe runs both sides of every branch, so each material only sets
+// a few numbers and the expensive work (one texture read, two shadow reads,
+// one pow) is shared.
+in vec4 normalU;
+in vec4 toLightV;
 
-uniform sampler2D colorTexture;
-uniform sampler2DShadow shadowMap;
+uniform sampler2D colorTexture;    // unit 0
+uniform sampler2DShadow shadowMap; // unit 1, compare mode set by the sun
 uniform int colorMode;
 uniform vec3 uniformColor;
 uniform vec4 lightColor;
 uniform vec4 lightPower;
 uniform vec3 lightPosition;
-uniform mat4 V;
+uniform mat4 V;            // world to eye
+uniform mat4 depthBiasMVP; // world to shadow map: (s, t, depth) in [0, 1]
 
 out vec4 fragColor;
 
+const vec3 SkyAmbient = vec3(0.36, 0.40, 0.48);
+const vec3 GroundAmbient = vec3(0.22, 0.20, 0.16);
+const float ReachPerPower = 8.0;      // squared world units of reach per unit of power
+const float Wrap = 0.25;              // diffuse light wraps a little past the terminator
+const float ShadowTexel = 1.0 / 1024.0;
+const float NormalOffset = 0.05;      // world units, 2.5 texels
+const float DepthBias = 0.0003;       // depth units, 0.015 world units
+const float FadeStart = 17.0;         // distance where the far edge starts to dim
+const float FadeEnd = 20.0;           // the camera's far plane
+const float FarDim = 0.6;
+
+// Ground bands in world z; the water stands at about 0.3 to 0.35.
+const float ShoreLow = 0.28;          // wet sand below, dry sand above
+const float ShoreHigh = 0.36;         // sand turns into grass from here
+const float HillLow = 0.6;            // grass fades to dry upland grass
+const float HillHigh = 0.85;
+const vec3 WetSand = vec3(0.62, 0.56, 0.40);
+const vec3 Sand = vec3(0.78, 0.70, 0.50);
+const vec3 Grass = vec3(0.36, 0.55, 0.22);
+const vec3 UplandGrass = vec3(0.48, 0.55, 0.30);
+const vec3 Earth = vec3(0.45, 0.38, 0.27);
+const vec3 Rock = vec3(0.50, 0.48, 0.45);
+
+float ramp(float low, float high, float x) { return clamp((x - low) / (high - low), 0.0, 1.0); }
+
+vec3 groundColor(float height, float up)
+{
+    vec3 c = mix(WetSand, Sand, ramp(ShoreLow - 0.05, ShoreLow, height));
+    c = mix(c, Grass, ramp(ShoreHigh, ShoreHigh + 0.06, height));
+    c = mix(c, UplandGrass, ramp(HillLow, HillHigh, height));
+    float steep = 1.0 - up; // 0 flat, 0.1 at a slope of about 1 in 2
+    c = mix(c, Earth, ramp(0.03, 0.16, steep));
+    return mix(c, Rock, ramp(0.15, 0.35, steep));
+}
+
 void main()
 {
-    vec3 n = normalize(worldNormal);
-    vec3 toLight = lightPosition - worldPosition;
+    vec3 toLight = toLightV.xyz;
+    vec2 texCoord = vec2(normalU.w, toLightV.w);
+    vec3 world = lightPosition - toLight;
+    vec3 eye = -(V[3].xyz * mat3(V)); // the camera's world position (rigid view)
+    vec3 toEye = eye - world;
+    float eyeDistance2 = dot(toEye, toEye);
+    vec3 e = toEye * inversesqrt(eyeDistance2);
+    vec3 n = normalize(normalU.xyz);
+    float ne = dot(n, e);
+    n = ne < 0.0 ? -n : n; // nothing is culled: light the side that is seen
     float distance2 = dot(toLight, toLight);
-    vec3 l = toLight / sqrt(distance2);
-    float diffuse = abs(dot(n, l));
-    vec3 base = vec3(0.6);
+    vec3 l = toLight * inversesqrt(distance2);
+    vec3 h = normalize(l + e);
+    float nl = dot(n, l);
+    float facing = max(dot(n, h), 0.0);
+    vec3 tex = texture(colorTexture, texCoord).rgb;
+
+    vec3 base = vec3(0.62, 0.62, 0.60);
+    float shininess = 24.0;
+    float gloss = 0.15;
     float alpha = 1.0;
+    float selfLit = 0.0;
     if (colorMode == 1) {
-        base = texture(colorTexture, texCoord).rgb;
+        base = tex * 1.2;
+        selfLit = 1.0;
     } else if (colorMode == 2) {
-        base = clamp(uniformColor, 0.1, 0.9);
+        base = 0.12 + 0.72 * clamp(uniformColor, 0.0, 1.0);
+        shininess = 40.0;
+        gloss = 0.35;
     } else if (colorMode == 3) {
-        base = mix(vec3(0.76, 0.7, 0.5), vec3(0.3, 0.55, 0.25), smoothstep(0.2, 0.35, worldPosition.z));
+        base = groundColor(world.z, n.z);
+        shininess = 8.0;
+        gloss = 0.04;
     } else if (colorMode == 4) {
-        base = texture(colorTexture, texCoord).rgb;
-        alpha = 0.6;
+        base = tex;
+        shininess = 60.0;
+        gloss = 4.0 * dot(tex, vec3(0.33)); // brighter ripples sparkle more
+        float grazing = 1.0 - abs(ne);
+        alpha = 0.6 + 0.3 * grazing * grazing * grazing;
     }
-    float shadow = textureProj(shadowMap, vec4(shadowCoord.xy, shadowCoord.z - 0.005, shadowCoord.w));
-    vec3 light = lightColor.rgb * lightPower.rgb / distance2;
-    vec3 color = base * (0.25 + 0.75 * shadow * min(diffuse * light.r / 2.0, 1.2));
-    if (colorMode == 1)
-        color = base;
+
+    // The map is orthographic: w stays 1.
+    vec3 shadowCoord = (depthBiasMVP * vec4(world + n * NormalOffset, 1.0)).xyz - vec3(0.0, 0.0, DepthBias);
+    float shadow = 0.5 * (textureLod(shadowMap, shadowCoord + vec3(ShadowTexel, ShadowTexel, 0.0), 0.0)
+                        + textureLod(shadowMap, shadowCoord - vec3(ShadowTexel, ShadowTexel, 0.0), 0.0));
+    vec3 direct = lightColor.rgb * lightPower.rgb / (lightPower.rgb + distance2 / ReachPerPower) * shadow;
+    vec3 ambient = mix(GroundAmbient, SkyAmbient, 0.5 + 0.5 * n.z);
+    vec3 color = base * (ambient + direct * max((nl + Wrap) / (1.0 + Wrap), 0.0))
+        + direct * (gloss * pow(facing, shininess) * step(0.0, nl));
+    color = mix(color, base, selfLit);
+    color *= 1.0 - FarDim * ramp(FadeStart * FadeStart, FadeEnd * FadeEnd, eyeDistance2);
     fragColor = vec4(color, alpha);
 }

@@ -1,5 +1,5 @@
 #version 330 core
-// Depth pass: only the depth is kept.
+// Depth pass: the framebuffer has no colour buffer; only the depth is kept.
 void main()
 {
 }

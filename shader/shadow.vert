@@ -1,10 +1,10 @@
 #version 330 core
-// Depth pass: world space through the light's orthographic box.
+// Depth pass: object space through the world into the light's orthographic box.
 in vec3 position;
-uniform mat4 depthMVP;
-uniform mat4 M;
+uniform mat4 depthMVP; // world to the light's clip space
+uniform mat4 M;        // object to world
 
 void main()
 {
-    gl_Position = depthMVP * M * vec4(position, 1.0);
+    gl_Position = depthMVP * (M * vec4(position, 1.0));
 }

@@ -13,11 +13,11 @@ float HeightField::heightAt(float x, float y) const
         return Off;
     const float cf = std::floor(X);
     const float rf = std::floor(Y);
-    // Compare in signed 64-bit so that grids of one row or column hold no cell.
+    // Signed bounds, so that grids of one row or column hold no cell; compared
+    // in double, which holds every float and every 32-bit size exactly.
     const std::int64_t lastCellColumn = std::int64_t(columns) - 2;
     const std::int64_t lastCellRow = std::int64_t(rows) - 2;
-    if (!(cf >= 0.0f) || !(rf >= 0.0f) || cf > static_cast<float>(lastCellColumn)
-        || rf > static_cast<float>(lastCellRow))
+    if (!(cf >= 0.0f) || !(rf >= 0.0f) || double(cf) > double(lastCellColumn) || double(rf) > double(lastCellRow))
         return Off;
     const std::size_t c = static_cast<std::size_t>(cf);
     const std::size_t r = static_cast<std::size_t>(rf);

@@ -13,7 +13,7 @@ constexpr float FieldOfViewDegrees = 60.0f;
 constexpr float NearPlane = 0.01f;
 constexpr float FarPlane = 20.0f;
 constexpr float LookRate = 1.5f;      // radians per pixel per second
-constexpr float ZoomPerPixel = 0.01f; // middle-button zoom per pixel of offset
+constexpr double ZoomPerPixel = 0.01; // middle-button zoom per pixel of offset
 constexpr float DragFlightSpeed = 50.0f;
 constexpr float KeyFlightSpeed = 10.0f;
 constexpr float ZoomKeyStep = 0.001f; // per frame
@@ -60,8 +60,14 @@ void Camera::rebuildProjection(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return; // minimised: keep the last good projection
-    projection = glm::perspective(FieldOfViewDegrees * zoom * DegreesToRadians,
-                                  static_cast<float>(width) / static_cast<float>(height), NearPlane, FarPlane);
+    const glm::mat4 candidate = glm::perspective(FieldOfViewDegrees * zoom * DegreesToRadians,
+                                                 static_cast<float>(width) / static_cast<float>(height), NearPlane,
+                                                 FarPlane);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(candidate[c][r]))
+                return; // a zoom of exactly 0 sees nothing: keep the last good projection
+    projection = candidate;
 }
 
 void Camera::update(double dt)

@@ -15,7 +15,8 @@ class Input;
 // Controls (one case per frame, first match wins): left button looks, middle
 // button zooms, right button flies by drag, arrows fly at 10 units/s, 1 and 2
 // zoom; otherwise the cursor anchor follows the cursor.
-// A window of zero width or height keeps the last good projection.
+// A window of zero width or height (minimised), or a zoom that gives no
+// finite projection, keeps the last good projection.
 class Camera : public SceneObject {
 public:
     explicit Camera(Input* input);

@@ -1,0 +1,60 @@
+// The sun's fixed light values and its world-to-shadow-map matrix (no GL).
+#include "scene/Sun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct MapCase {
+    std::string name;
+    glm::vec3 world;
+    glm::vec4 map; // (s, t, depth, w)
+};
+
+TEST(SunLight, DepthBiasMapsWorldIntoTheShadowMap)
+{
+    const std::vector<MapCase> cases = {
+        {"origin", {0, 0, 0}, {0.5f, 0.5f, 0.9f, 1}},
+        {"east and up", {5, 0, 2}, {0.75f, 0.5f, 0.86f, 1}},
+        {"north", {0, 5, 0}, {0.5f, 0.75f, 0.9f, 1}},
+        {"the shadow eye", {0, 0, 10}, {0.5f, 0.5f, 0.7f, 1}},
+        {"top of the light box", {0, 0, 45}, {0.5f, 0.5f, 0.0f, 1}},
+        {"bottom of the light box", {0, 0, -5}, {0.5f, 0.5f, 1.0f, 1}},
+        {"south-west corner", {-10, -10, 1}, {0.0f, 0.0f, 0.88f, 1}},
+        {"north-east corner", {10, 10, 1}, {1.0f, 1.0f, 0.88f, 1}},
+        {"outside the map", {15, -12, 0}, {1.25f, -0.1f, 0.9f, 1}},
+    };
+    const glm::mat4 bias = Sun::depthBiasMVP();
+    for (const MapCase& c : cases) {
+        const glm::vec4 got = bias * glm::vec4(c.world, 1.0f);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(got[k], c.map[k], 0.005f) << c.name << " component " << k;
+    }
+}
+
+TEST(SunLight, DepthBiasIsTheBiasTimesTheLightMatrix)
+{
+    const glm::mat4 light = Sun::depthMVP();
+    const glm::mat4 bias = Sun::depthBiasMVP();
+    const glm::vec4 p(1.5f, -2.5f, 0.7f, 1.0f);
+    const glm::vec4 clip = light * p;
+    const glm::vec4 map = bias * p;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(map[k], 0.5f * clip[k] + 0.5f, 1e-6f) << k;
+    EXPECT_FLOAT_EQ(map.w, 1.0f);
+}
+
+TEST(SunLight, LightValuesAreFixed)
+{
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_EQ(Sun::lightColor(), glm::vec4(1, 1, 1, 1));
+        EXPECT_EQ(Sun::lightPower(), glm::vec4(45, 45, 45, 1));
+        EXPECT_EQ(Sun::lightPosition(), glm::vec3(0, 0, 5));
+        EXPECT_EQ(Sun::depthBiasMVP(), Sun::depthBiasMVP());
+    }
+}
+
+} // namespace

@@ -16,13 +16,6 @@ namespace {
 // Clip-space w below this counts as behind the camera (or on its plane).
 constexpr float BehindCamera = 1e-6f;
 
-// The shell's flight and the drowning rule, as the read-out explains them to
-// the players; they must match Bullet's curve and Match's drain.
-constexpr double PowerToSpeed = 10.0; // launch speed per second of charge
-constexpr double LaunchAngle = 0.6;   // radians above level
-constexpr double Gravity = 9.81;
-constexpr double DrowningRate = 5.0; // health per second per unit of depth
-
 std::string playerName(unsigned index) { return "Player " + std::to_string(index + 1); }
 
 template <typename... Args>
@@ -51,11 +44,7 @@ HudBar healthBar(double health)
     return bar;
 }
 
-float shellRange(double power)
-{
-    const double v = PowerToSpeed * power;
-    return static_cast<float>(2.0 * v * v * std::cos(LaunchAngle) * std::sin(LaunchAngle) / Gravity);
-}
+float shellRange(double power) { return static_cast<float>(Bullet::flatRange(power)); }
 
 bool projectToPixel(const glm::vec3& point, const glm::mat4& view, const glm::mat4& projection, int width,
                     int height, glm::vec2& pixel)
@@ -123,7 +112,7 @@ HudModel buildHudModel(const Match& match, const HeightField* water, const glm::
         const float depth = p.z - water->heightAt(p.x, p.y);
         if (std::isfinite(depth) && depth < 0.0f) {
             hud.drowning = true;
-            hud.drowningRate = static_cast<float>(DrowningRate * -double(depth));
+            hud.drowningRate = static_cast<float>(Match::DrowningRate * -double(depth));
             hud.drowningText = format("Sinking! -%.2f health/s", double(hud.drowningRate));
         }
     }

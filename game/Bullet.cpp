@@ -23,6 +23,13 @@ Bullet::Bullet(const glm::mat4& muzzle, Scene* scene, const Mesh* mesh, ShaderPr
 
 glm::vec4 Bullet::position() const { return model * Origin; }
 
+double Bullet::flatRange(double power)
+{
+    const double v = power * PowerToSpeed;
+    const double angle = LaunchAngle;
+    return 2.0 * v * v * std::cos(angle) * std::sin(angle) / double(Gravity);
+}
+
 double Bullet::curveHeight(float d) const
 {
     const double v = power * PowerToSpeed;

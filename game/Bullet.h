@@ -23,6 +23,9 @@ public:
     //   start.z + tan(0.6) d - 9.81 d^2 / (2 (10 power cos 0.6)^2),
     // in double precision. Not finite without power.
     double curveHeight(float d) const;
+    // Where the curve of a shell charged for `power` seconds comes back to its
+    // start height: 2 v^2 cos 0.6 sin 0.6 / 9.81 with v = 10 power (world units).
+    static double flatRange(double power);
     // World position of the shell's centre.
     glm::vec4 position() const;
     // True once the shell was launched but cannot fly: it strikes where it stands.

@@ -13,7 +13,6 @@
 #include <stdexcept>
 
 namespace {
-constexpr double DrowningRate = 5.0;     // health per second per unit of depth
 constexpr double PassDelay = 1.0;        // seconds before Enter may end a turn
 constexpr float StrikeDepth = -0.05f;    // below the ground by more than this
 constexpr float BlastRadius = 1.0f;

@@ -26,6 +26,7 @@ class Tank;
 class Match {
 public:
     static constexpr double TurnSeconds = 60.0;
+    static constexpr double DrowningRate = 5.0; // health per second per unit of depth
 
     Match(Scene* scene, const Mesh* shellMesh, ShaderProgram* shellProgram);
     ~Match();

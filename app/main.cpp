@@ -6,6 +6,7 @@
 #include "app/DisplayOptions.h"
 #include "game/Match.h"
 #include "gfx/Gl.h"
+#include "gfx/GlDriverPin.h"
 #include "scene/Keys.h"
 #include "scene/Scene.h"
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
             throw std::runtime_error("Error on glfwInit");
         window = openWindow(chooseWindowMode(arguments));
         glfwMakeContextCurrent(window);
+        pinGlDriver();
         if (glewInit() != GLEW_OK)
             throw std::runtime_error("Error on glewInit");
         if (!GLEW_VERSION_3_3)

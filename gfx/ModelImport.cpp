@@ -30,7 +30,7 @@ void validate(const aiMesh& mesh)
 
 } // namespace
 
-void importModel(const std::string& path, std::vector<std::unique_ptr<Mesh>>& meshes)
+std::vector<MeshArrays> readModel(const std::string& path)
 {
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, 0);
@@ -40,11 +40,10 @@ void importModel(const std::string& path, std::vector<std::unique_ptr<Mesh>>& me
     for (unsigned k = 0; k < scene->mNumMeshes; ++k)
         validate(*scene->mMeshes[k]);
 
-    std::vector<std::unique_ptr<Mesh>> imported;
-    MeshArrays arrays;
+    std::vector<MeshArrays> result(scene->mNumMeshes);
     for (unsigned k = 0; k < scene->mNumMeshes; ++k) {
         const aiMesh& mesh = *scene->mMeshes[k];
-        arrays.clear();
+        MeshArrays& arrays = result[k];
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const aiFace& face = mesh.mFaces[f];
             arrays.indices.insert(arrays.indices.end(), face.mIndices, face.mIndices + face.mNumIndices);
@@ -56,8 +55,15 @@ void importModel(const std::string& path, std::vector<std::unique_ptr<Mesh>>& me
                                     {p.x * ModelUnitScale, p.y * ModelUnitScale, p.z * ModelUnitScale});
             arrays.normals.insert(arrays.normals.end(), {n.x, n.y, n.z});
         }
-        imported.push_back(std::make_unique<Mesh>(arrays, nullptr));
     }
+    return result;
+}
+
+void importModel(const std::string& path, std::vector<std::unique_ptr<Mesh>>& meshes)
+{
+    std::vector<std::unique_ptr<Mesh>> imported;
+    for (const MeshArrays& arrays : readModel(path))
+        imported.push_back(std::make_unique<Mesh>(arrays, nullptr));
     for (auto& mesh : imported)
         meshes.push_back(std::move(mesh));
 }

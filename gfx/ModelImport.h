@@ -1,4 +1,6 @@
 #pragma once
+#include "gfx/MeshArrays.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -19,6 +21,11 @@ class Mesh;
 // A file the library reads as holding no mesh appends nothing and is not an
 // error here (the caller decides; see requireModelMeshes).
 void importModel(const std::string& path, std::vector<std::unique_ptr<Mesh>>& meshes);
+
+// The reading and the checks of importModel without the upload: one
+// MeshArrays per mesh of the file, in file order (empty `uvs`). Needs no GL
+// context. Throws exactly what importModel throws.
+std::vector<MeshArrays> readModel(const std::string& path);
 
 // Throws std::runtime_error("Model holds no mesh") when an import that started
 // at `firstNew` appended nothing to `meshes`.

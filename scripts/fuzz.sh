@@ -10,7 +10,9 @@
 # inputs go to build-fuzz/corpus/, never into the repository). A crash stops
 # the run with a non-zero status and leaves the input in
 # build-fuzz/artifacts/; copy it into tests/gfx/fixtures/bitmap/ and add it to
-# the regression table in tests/gfx/BitmapTest.cpp.
+# the regression table in tests/gfx/BitmapTest.cpp. Inputs that broke
+# fuzz_heightgrid or fuzz_model go into tests/robust/fixtures/heightgrid/ or
+# tests/robust/fixtures/model/, which are replayed here before fuzzing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
@@ -19,7 +21,7 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBRIMVOLLEY_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_bitmap -j"$(nproc)"
+cmake --build "$build" --target fuzz_bitmap fuzz_heightgrid fuzz_model -j"$(nproc)"
 
 run_target() {
   local target=$1 corpus=$2 regressions=$3
@@ -46,3 +48,8 @@ run_target() {
 }
 
 run_target fuzz_bitmap "$root/fuzz/corpus/bitmap" "$root/tests/gfx/fixtures/bitmap"
+run_target fuzz_heightgrid "$root/fuzz/corpus/heightgrid" "$root/tests/robust/fixtures/heightgrid"
+# Debian's libassimp leaks a little inside itself and is not instrumented: no
+# leak detection for the model target (our own parsers above keep it).
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+  run_target fuzz_model "$root/fuzz/corpus/model" "$root/tests/robust/fixtures/model"

@@ -72,6 +72,15 @@ hold() { # hold <key> <seconds>
   xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"
 }
 
+# Holds Escape until the game has gone (or <seconds> pass), so that a slow
+# frame (a loaded machine, a sanitizer build) cannot miss it; sets `status`.
+escape_and_wait() { # escape_and_wait <seconds>
+  xdotool keydown Escape
+  wait_exit "$1"; local result=$?
+  xdotool keyup Escape
+  return $result
+}
+
 no_gl_errors() {
   if grep -q "OpenGL Error" "$err"; then fail "GL error reported: $(head -n3 "$err")"; fi
 }
@@ -86,8 +95,7 @@ start_and_escape() { # start_and_escape <args...>
   local title; title=$(xdotool getwindowname "$wid")
   [ "$title" = "Brimvolley 27.06.2014" ] || fail "window title is '$title'"
   sleep 1.5
-  hold Escape 0.5
-  wait_exit 20 || fail "did not exit after Escape"
+  escape_and_wait 60 || fail "did not exit after Escape"
   [ "$status" = 0 ] || fail "exit status $status after Escape"
   grep -q "Winner is" "$out" && fail "printed a winner after Escape"
   no_gl_errors
@@ -133,8 +141,7 @@ case_function_keys() {
       [ "$title" = "Brimvolley 27.06.2014" ] || fail "title after the readout is '$title'"
     fi
   done
-  hold Escape 0.5
-  wait_exit 20 || fail "did not exit"
+  escape_and_wait 60 || fail "did not exit"
   local expected="No help
 Frame time turned on
 Frame time turned off
@@ -160,7 +167,7 @@ case_drown_first() {
   xdotool keydown w
   wait_output "Winner is: 2" 90 || fail "no winner line; stdout: $(cat "$out")"
   xdotool keyup w
-  wait_exit 20 || fail "did not exit after the match"
+  wait_exit 60 || fail "did not exit after the match"
   [ "$status" = 0 ] || fail "exit status $status"
   [ "$(tail -n1 "$out")" = "Winner is: 2" ] || fail "last line: $(tail -n1 "$out")"
   no_gl_errors
@@ -170,12 +177,14 @@ case_drown_second() {
   start_game "$run_dir" window
   wait_window >/dev/null || { fail "no window"; return; }
   sleep 2 # Enter only passes a turn that is more than a second old
-  hold Return 0.5
+  # Long enough for a slow frame to see it, shorter than the second of the
+  # next turn after which Enter would pass the turn back.
+  hold Return 0.8
   sleep 0.5
   xdotool keydown w
   wait_output "Winner is: 1" 90 || fail "no winner line; stdout: $(cat "$out")"
   xdotool keyup w
-  wait_exit 20 || fail "did not exit after the match"
+  wait_exit 60 || fail "did not exit after the match"
   [ "$status" = 0 ] || fail "exit status $status"
   no_gl_errors
 }
@@ -191,8 +200,7 @@ case_screenshot() {
   spread=$(convert "$shot" -colorspace Gray -format "%[fx:standard_deviation]" info: 2>/dev/null)
   awk -v s="${spread:-0}" 'BEGIN { exit !(s > 0.02) }' || fail "the first frames look uniform (deviation ${spread:-none})"
   [ -n "${SCREENSHOT_OUT:-}" ] && cp "$shot" "$SCREENSHOT_OUT"
-  hold Escape 0.5
-  wait_exit 20
+  escape_and_wait 60
   no_gl_errors
 }
 

@@ -1,5 +1,6 @@
 // main() for GL tests: one hidden window and context for the whole process.
 #include "gfx/Gl.h"
+#include "gfx/GlDriverPin.h"
 #include "scene/Keys.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
         return 1;
     }
     glfwMakeContextCurrent(window);
+    pinGlDriver();
     if (glewInit() != GLEW_OK || !GLEW_VERSION_3_3) {
         std::fprintf(stderr, "GL tests: no OpenGL 3.3\n");
         glfwTerminate();

@@ -1,0 +1,42 @@
+#include "bench/BenchWindow.h"
+
+#include "gfx/Gl.h"
+
+#include <GLFW/glfw3.h>
+
+#include <stdexcept>
+
+GLFWwindow* openBenchWindow(bool loadGl)
+{
+    if (glfwInit() == GLFW_FALSE)
+        throw std::runtime_error("Error on glfwInit");
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(BenchWidth, BenchHeight, "Brimvolley bench", nullptr, nullptr);
+    if (window == nullptr) {
+        glfwTerminate();
+        throw std::runtime_error("Error on glfwCreateWindow");
+    }
+    glfwMakeContextCurrent(window);
+    if (!loadGl)
+        return window;
+    if (glewInit() != GLEW_OK || !GLEW_VERSION_3_3) {
+        closeBenchWindow(window);
+        throw std::runtime_error("OpenGL 3.3 is not supported");
+    }
+    return window;
+}
+
+void closeBenchWindow(GLFWwindow* window)
+{
+    glfwDestroyWindow(window);
+    glfwTerminate();
+}
+
+void setGameGlState()
+{
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, BenchWidth, BenchHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}

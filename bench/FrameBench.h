@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Child process modes that play the real game in the bench window and report
+// per-frame times (see Report.h for the line protocol).
+//
+// Situations, each from a freshly built world at the start view, driven
+// through the input seam with a fixed frame step of 1/30 s:
+//   "empty"        no world: clear and swap only
+//   "idle"         nothing pressed
+//   "driving"      the first tank drives (W, then S, in legs of 3 s),
+//                  emitting track marks
+//   "shell"        a shell in flight: Space held 0.4 s then released; as soon
+//                  as it lands, the next tank fires the same way
+//   "marks"        the track-mark pool kept full (about 1,000 live marks)
+//   "marks+shell"  both of the last two
+//
+// Each situation warms up, then runs `frames` plain frames (the game's own
+// frame, rendering finished with glFinish before the clock is read), then
+// `frames` split frames (a glFinish after each part). With `perObject`, a
+// further set of frames finishes after every top-level object's draw in each
+// pass. Returns the process exit status.
+int runFrameBench(const std::string& situation, int frames, bool perObject);
+
+// The same situation (not "empty") played in one process by one world per
+// folder of `roots` (each a working directory whose "../shader" and
+// "../texture" hold a variant of the assets), frame by frame in turn, so that
+// the variants share whatever else the machine is doing. Reports the keys of
+// runFrameBench, per-object ones included, each prefixed with the world's
+// index and a colon ("0:frame", "1:frame", ...).
+int runFrameComparison(const std::string& situation, int frames, const std::vector<std::string>& roots);
+
+// True for the situation names above.
+bool isSituation(const std::string& name);
+
+// Child process mode for comparing asset or shader variants by eye or by
+// script: builds the world, plays `frames` idle frames, and writes the last
+// picture as a binary PPM to `path`. `topView` first moves the camera high
+// over the centre, looking straight down. Returns the process exit status.
+int runPicture(const std::string& path, bool topView);

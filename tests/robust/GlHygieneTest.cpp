@@ -1,0 +1,157 @@
+// At the end of the run every GL object the game made is gone: the real
+// World is built, played for a while (track marks, a shot from charge to
+// strike, F9 swapping the track marks' program and back, wire frame and the
+// texture filters), released, and then no buffer, texture, vertex array,
+// framebuffer, program or shader made on the way is still alive. No frame
+// raises a GL error.
+#include "GlObjects.h"
+#include "LiveWorld.h"
+
+#include "app/DisplayOptions.h"
+#include "game/Bullet.h"
+#include "game/Match.h"
+#include "gfx/Mesh.h"
+#include "gfx/ShaderProgram.h"
+#include "scene/Keys.h"
+#include "scene/Scene.h"
+#include "scene/Sun.h"
+#include "scene/WheelTrack.h"
+#include "support/GlContext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <sstream>
+
+namespace {
+
+constexpr double Dt = 1.0 / 20.0;
+constexpr int Second = 20;              // frames
+constexpr int Cooldown = Second * 3 / 4; // more than the function keys' 0.5 s
+constexpr GLuint ProbeMargin = 65536; // names probed above the highest handed out
+constexpr int MaxFlightFrames = 30 * Second;
+
+std::string describe(const GlNameSets& sets)
+{
+    std::ostringstream out;
+    for (const auto& [kind, names] : sets) {
+        out << kind << ":";
+        for (const GLuint name : names)
+            out << " " << name;
+        out << "\n";
+    }
+    return out.str();
+}
+
+GlNameSets aliveNow(GLuint highestSeen)
+{
+    glUseProgram(0); // a current program is only flagged for deletion
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return aliveGlNames(std::max(highestSeen, nextGlName()) + ProbeMargin);
+}
+
+bool holds(const GlNameSets& sets, const char* kind, GLuint name)
+{
+    const auto found = sets.find(kind);
+    return found != sets.end() && found->second.count(name) != 0;
+}
+
+} // namespace
+
+// The probe itself: objects of every kind the game makes are seen while they
+// live and not once they are deleted.
+TEST(GlHygiene, TheProbeSeesObjectsOfEveryKindUntilTheyAreDeleted)
+{
+    const GlNameSets before = aliveNow(0);
+    GLuint buffer = 0, texture = 0, vertexArray = 0, framebuffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glBindVertexArray(0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLuint program = glCreateProgram();
+    const GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
+
+    const GlNameSets leaked = newGlNames(before, aliveNow(0));
+    EXPECT_TRUE(holds(leaked, "buffer", buffer)) << describe(leaked);
+    EXPECT_TRUE(holds(leaked, "texture", texture)) << describe(leaked);
+    EXPECT_TRUE(holds(leaked, "vertex array", vertexArray)) << describe(leaked);
+    EXPECT_TRUE(holds(leaked, "framebuffer", framebuffer)) << describe(leaked);
+    EXPECT_TRUE(holds(leaked, "program", program)) << describe(leaked);
+    EXPECT_TRUE(holds(leaked, "shader", shader)) << describe(leaked);
+
+    glDeleteBuffers(1, &buffer);
+    glDeleteTextures(1, &texture);
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteProgram(program);
+    glDeleteShader(shader);
+    EXPECT_EQ(describe(newGlNames(before, aliveNow(0))), "");
+    EXPECT_EQ(takeGlError(), 0u);
+}
+
+TEST(GlHygiene, APlayedWorldLeavesNoGlObjectBehind)
+{
+    const GlNameSets before = aliveNow(0);
+    GLuint highestSeen = 0;
+    {
+        LiveWorld w;
+        World& world = w.world;
+        DisplayOptions& options = *world.displayOptions;
+        const unsigned sceneSize = world.scene->objectCount();
+
+        // The probe sees the world's own objects while it lives.
+        const GlNameSets during = newGlNames(before, aliveNow(0));
+        EXPECT_TRUE(holds(during, "framebuffer", world.sun->framebuffer));
+        EXPECT_TRUE(holds(during, "texture", world.sun->depthTexture));
+        EXPECT_TRUE(holds(during, "program", world.genericProgram->programId));
+        EXPECT_TRUE(holds(during, "buffer", world.groundMesh->indexBuffer()));
+        EXPECT_TRUE(holds(during, "vertex array", world.wheelTrack->vertexArray));
+
+        w.frames(Cooldown, Dt);
+        // Transparency off: the track marks get the other program and a new
+        // vertex array; the old one must go.
+        w.frames(1, Dt, {GLFW_KEY_F9});
+        EXPECT_FALSE(options.transparency);
+        EXPECT_EQ(world.wheelTrack->program, options.particleNoAShader.get());
+        w.frames(Cooldown, Dt, {GLFW_KEY_W});
+        EXPECT_GT(world.wheelTrack->liveCount, 0u) << "driving leaves track marks";
+        w.frames(1, Dt, {GLFW_KEY_F9});
+        EXPECT_TRUE(options.transparency);
+        EXPECT_EQ(world.wheelTrack->program, options.particleShader.get());
+        w.frames(Cooldown, Dt, {GLFW_KEY_W, GLFW_KEY_A});
+        for (const int key : {GLFW_KEY_F3, GLFW_KEY_F3, GLFW_KEY_F4, GLFW_KEY_F5, GLFW_KEY_F4, GLFW_KEY_F5,
+                              GLFW_KEY_F5}) {
+            w.frames(1, Dt, {key});
+            w.frames(Cooldown, Dt);
+        }
+        EXPECT_FALSE(options.wireframe);
+
+        // A shot: charge for half a second, release, fly until it strikes.
+        w.frames(Second / 2, Dt, {GLFW_KEY_SPACE});
+        ASSERT_NE(world.match->shell, nullptr);
+        w.frames(1, Dt);
+        EXPECT_EQ(world.scene->objectCount(), sceneSize + 1) << "the shell flies in the scene";
+        int flight = 0;
+        while (world.match->shell != nullptr && flight++ < MaxFlightFrames)
+            w.frame(Dt);
+        EXPECT_EQ(world.match->shell, nullptr) << "the shell struck";
+        EXPECT_EQ(world.scene->objectCount(), sceneSize);
+        w.frames(Second, Dt);
+
+        EXPECT_EQ(w.firstGlError, 0u) << "first GL error in frame " << w.firstGlErrorFrame;
+        highestSeen = nextGlName();
+    }
+    const GlNameSets leaked = newGlNames(before, aliveNow(highestSeen));
+    EXPECT_EQ(describe(leaked), "") << "GL objects still alive after the world was released";
+    EXPECT_EQ(takeGlError(), 0u);
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include <cstddef>
+
+// Resident set size of this process now, in bytes (/proc/self/statm).
+std::size_t residentBytes();
+// The largest resident set size this process has had (VmHWM), in bytes.
+std::size_t peakResidentBytes();
+// Bytes the program (the GL driver included) holds on the heap right now:
+// the sanitizer allocator's own count in AddressSanitizer builds (freed
+// memory waiting in its quarantine is not counted), else glibc's count of
+// allocated bytes (mallinfo2).
+std::size_t heldBytes();

@@ -26,7 +26,11 @@ xdotool keydown i; sleep 0.3; xdotool keyup i      # raise the gun a little
 xdotool keydown space; sleep 0.9                   # charge a shot
 import -window "$wid" "$out"
 xdotool keyup space
-xdotool key Escape
+# Hold Escape until the game has gone: a short tap can fall between frames.
+xdotool keydown Escape
+for _ in $(seq 1 600); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+xdotool keyup Escape
+kill $pid 2>/dev/null || true
 wait $pid || true
 SHOT
 echo "wrote $out"

@@ -53,3 +53,12 @@ std::size_t heldBytes()
     return heap.uordblks + heap.hblkhd;
 #endif
 }
+
+bool residentSizeFollowsHeap()
+{
+#ifdef BRIMVOLLEY_ASAN
+    return false;
+#else
+    return true;
+#endif
+}

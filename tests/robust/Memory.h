@@ -10,3 +10,6 @@ std::size_t peakResidentBytes();
 // memory waiting in its quarantine is not counted), else glibc's count of
 // allocated bytes (mallinfo2).
 std::size_t heldBytes();
+// False in AddressSanitizer builds: there the resident set also holds up to
+// 256 MiB of freed memory in the sanitizer's quarantine, and shadow memory.
+bool residentSizeFollowsHeap();

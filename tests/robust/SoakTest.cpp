@@ -424,8 +424,10 @@ TEST(Soak, MatchesPlayedForTheTargetGameTimeStaySoundAndFlat)
     ASSERT_GT(end.samples, 0);
     EXPECT_LT((double(end.heldFloor) - double(quarter.heldFloor)) / MiB, HeldGrowthLimitMiB)
         << "the heap grew between a quarter of the run and its end";
-    EXPECT_LT((double(end.lastResident) - double(quarter.firstResident)) / MiB, ResidentGrowthLimitMiB)
-        << "the resident set grew between a quarter of the run and its end";
+    if (residentSizeFollowsHeap()) {
+        EXPECT_LT((double(end.lastResident) - double(quarter.firstResident)) / MiB, ResidentGrowthLimitMiB)
+            << "the resident set grew between a quarter of the run and its end";
+    }
     EXPECT_GE(tally.gameSeconds, targetSeconds);
     EXPECT_GE(tally.powerlessShots, tally.matches) << "each match opens with a shell of power 0";
     EXPECT_GE(tally.longCharges, tally.matches) << "and with a charge of 20 s";

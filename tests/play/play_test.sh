@@ -68,6 +68,20 @@ wait_output() {
   return 1
 }
 
+# Waits until window <wid> shows a drawn frame (not one flat colour): the
+# window maps before the world is built (a few seconds in the sanitizer
+# build), and a key released before the first frame is never seen.
+wait_drawn() { # wait_drawn <wid>
+  local spread
+  for _ in $(seq 1 120); do
+    spread=$(import -window "$1" -colorspace Gray -format "%[fx:standard_deviation]" info: 2>/dev/null)
+    awk -v s="${spread:-0}" 'BEGIN { exit !(s > 0.02) }' && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.5
+  done
+  return 1
+}
+
 hold() { # hold <key> <seconds>
   xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"
 }
@@ -175,7 +189,9 @@ case_drown_first() {
 
 case_drown_second() {
   start_game "$run_dir" window
-  wait_window >/dev/null || { fail "no window"; return; }
+  local wid
+  wid=$(wait_window) || { fail "no window"; return; }
+  wait_drawn "$wid" || { fail "the window never showed a drawn frame"; return; }
   sleep 2 # Enter only passes a turn that is more than a second old
   # Long enough for a slow frame to see it, shorter than the second of the
   # next turn after which Enter would pass the turn back.

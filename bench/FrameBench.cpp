@@ -39,7 +39,7 @@ namespace {
 constexpr double FrameStep = 1.0 / 30.0; // the step the game sees at 30 frames per second
 constexpr int WarmUpFrames = 30;         // shader variants are compiled by the first draws
 constexpr int FillFrames = 160;          // a mark lives 150 frames at this step: the pool fills
-constexpr int DriveLegFrames = 90;       // 3 s forward, then 3 s back: the tank stays on its hill
+constexpr int DriveLegFrames = 90;       // 3 s back (S), then 3 s forward (W), again and again
 constexpr int ChargeFrames = 13;         // Space held for 12 frame steps: power 0.4
 constexpr int MarksPerFrame = 8;         // more than expire per frame once the pool is full
 constexpr float TrackHalfGauge = 0.35f;  // the hull's marks sit this far either side
@@ -88,7 +88,9 @@ public:
     void beforeFrame()
     {
         if (situation.drive) {
-            const bool forward = (frame / DriveLegFrames) % 2 == 0;
+            // The first tank faces the lake, 1.7 units ahead: it backs away
+            // from it first and never drives past its starting place.
+            const bool forward = (frame / DriveLegFrames) % 2 == 1;
             input.release(forward ? GLFW_KEY_S : GLFW_KEY_W);
             input.press(forward ? GLFW_KEY_W : GLFW_KEY_S);
         }

@@ -9,8 +9,8 @@
 // through the input seam with a fixed frame step of 1/30 s:
 //   "empty"        no world: clear and swap only
 //   "idle"         nothing pressed
-//   "driving"      the first tank drives (W, then S, in legs of 3 s),
-//                  emitting track marks
+//   "driving"      the first tank drives (S, then W, in legs of 3 s, on dry
+//                  ground), emitting track marks
 //   "shell"        a shell in flight: Space held 0.4 s then released; as soon
 //                  as it lands, the next tank fires the same way
 //   "marks"        the track-mark pool kept full (about 1,000 live marks)

@@ -9,9 +9,10 @@
 // RenderEvery-th frame is drawn, to keep it fast.
 //
 // ctest runs a short soak (DefaultMinutes of game time). The long one, 30
-// minutes of game time (about 6 minutes on two cores):
+// minutes of game time (about 2 minutes on two idle cores):
 //   BRIMVOLLEY_SOAK_MINUTES=30 bash scripts/with-display.sh ctest --test-dir build -V -R robust_soak_test
 // BRIMVOLLEY_SOAK_SEED picks another player.
+#include "HeapCount.h"
 #include "LiveWorld.h"
 #include "Memory.h"
 
@@ -46,10 +47,13 @@ constexpr int RenderEvery = 20;
 constexpr double MatchCapSeconds = 8 * 60.0;  // then the current tank drives until the match ends
 constexpr double FinishLimitSeconds = 120.0;  // for that drive
 constexpr double LongestFlightSeconds = 60.0; // a shell leaves the 16 x 12 grid long before
-// Between the quarter of the run and its end, the heap may grow by this much
-// (its floor: the driver's caches fill and empty again above it) and the
-// resident set by the second.
-constexpr double HeldGrowthLimitMiB = 8.0;
+// Between the quarter of the run and its end, what the game holds through
+// operator new may grow by this much (its floor over each stretch), and the
+// resident set by the second. The GL driver's own C heap is only reported:
+// llvmpipe keeps what it built for the busiest frames and textures so far,
+// and over 30 minutes its floor moved by up to 18 MiB with the game's own
+// heap flat to 40 KiB (heaptrack put all of it inside swrast_dri.so).
+constexpr double GameHeapGrowthLimitMiB = 0.25;
 constexpr double ResidentGrowthLimitMiB = 48.0;
 constexpr long SampleEvery = 100; // frames
 constexpr double MiB = 1024.0 * 1024.0;
@@ -225,10 +229,12 @@ struct Tally {
     double longestFlight = 0.0;
 };
 
-// Memory over a stretch of the run: the lowest heap figure seen and the
-// resident set size of the first and the last sample.
+// Memory over a stretch of the run: the lowest heap figures seen (caches
+// fill and empty again above them; a leak lifts them) and the resident set
+// size of the first and the last sample.
 struct MemoryWindow {
-    std::size_t heldFloor = 0;
+    std::size_t gameFloor = 0; // newHeldBytes
+    std::size_t heldFloor = 0; // heldBytes, the driver's heap included
     std::size_t firstResident = 0;
     std::size_t lastResident = 0;
     int samples = 0;
@@ -237,6 +243,8 @@ struct MemoryWindow {
     {
         const std::size_t held = heldBytes();
         heldFloor = samples == 0 ? held : std::min(heldFloor, held);
+        const std::size_t game = newHeldBytes();
+        gameFloor = samples == 0 ? game : std::min(gameFloor, game);
         lastResident = residentBytes();
         firstResident = samples == 0 ? lastResident : firstResident;
         ++samples;
@@ -392,7 +400,7 @@ TEST(Soak, MatchesPlayedForTheTargetGameTimeStaySoundAndFlat)
             if (tally.gameSeconds >= nextReport) {
                 nextReport += ReportEverySeconds;
                 std::cout << "soak: " << tally.gameSeconds / 60.0 << " min, resident " << residentBytes() / MiB
-                          << " MiB, held " << heldBytes() / MiB << " MiB" << std::endl;
+                          << " MiB, held " << heldBytes() / MiB << " MiB, new " << newHeldBytes() / MiB << std::endl;
             }
         }
 
@@ -417,13 +425,15 @@ TEST(Soak, MatchesPlayedForTheTargetGameTimeStaySoundAndFlat)
               << " off the grid\n"
               << "soak: resident " << start.firstResident / MiB << " MiB at start (peak " << peakAtStart / MiB
               << "), " << quarter.firstResident / MiB << " at a quarter, " << end.lastResident / MiB
-              << " at the end (peak " << peakResidentBytes() / MiB << "); heap floor " << start.heldFloor / MiB
-              << " / " << quarter.heldFloor / MiB << " / " << end.heldFloor / MiB << " MiB" << std::endl;
+              << " at the end (peak " << peakResidentBytes() / MiB << "); game heap floor "
+              << start.gameFloor / MiB << " / " << quarter.gameFloor / MiB << " / " << end.gameFloor / MiB
+              << " MiB; whole heap floor " << start.heldFloor / MiB << " / " << quarter.heldFloor / MiB << " / "
+              << end.heldFloor / MiB << " MiB" << std::endl;
 
     ASSERT_GT(quarter.samples, 0);
     ASSERT_GT(end.samples, 0);
-    EXPECT_LT((double(end.heldFloor) - double(quarter.heldFloor)) / MiB, HeldGrowthLimitMiB)
-        << "the heap grew between a quarter of the run and its end";
+    EXPECT_LT((double(end.gameFloor) - double(quarter.gameFloor)) / MiB, GameHeapGrowthLimitMiB)
+        << "the game's heap grew between a quarter of the run and its end";
     if (residentSizeFollowsHeap()) {
         EXPECT_LT((double(end.lastResident) - double(quarter.firstResident)) / MiB, ResidentGrowthLimitMiB)
             << "the resident set grew between a quarter of the run and its end";

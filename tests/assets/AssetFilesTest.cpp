@@ -122,7 +122,7 @@ TEST_P(CommittedBitmap, HeaderIsAValidBmpForOtherViewers)
 
 INSTANTIATE_TEST_SUITE_P(GameImages, CommittedBitmap,
                          testing::Values(BitmapCase{"texture/heightmap.bmp", 160, 120, 8},
-                                         BitmapCase{"texture/watermap.bmp", 160, 120, 8},
+                                         BitmapCase{"texture/watermap.bmp", 40, 56, 8},
                                          BitmapCase{"texture/Sun.bmp", 64, 64, 24},
                                          BitmapCase{"texture/water.bmp", 64, 64, 24}));
 

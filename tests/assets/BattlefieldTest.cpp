@@ -45,6 +45,14 @@ class Battlefield : public testing::Test {
 protected:
     HeightField ground = loadField("heightmap.bmp");
     HeightField water = loadField("watermap.bmp");
+
+    // How far the ground at (x, y) lies under the water, by the game's rule:
+    // where there is no water map the ground is dry.
+    float floodDepth(float x, float y) const
+    {
+        const float surface = water.heightAt(x, y);
+        return std::isfinite(surface) ? surface - ground.heightAt(x, y) : -1.0f;
+    }
 };
 
 } // namespace
@@ -55,8 +63,12 @@ TEST_F(Battlefield, GridLiesInsideTheFieldAndMapsAgree)
     EXPECT_LE(ground.rows, 200u);
     EXPECT_LE(ground.columns * Spacing / 2, 10.0f);
     EXPECT_LE(ground.rows * Spacing / 2, 10.0f);
-    EXPECT_EQ(water.columns, ground.columns);
-    EXPECT_EQ(water.rows, ground.rows);
+    // Both grids are centred on the origin; the water's samples fall on the
+    // ground's when the two sizes differ by an even number of samples.
+    EXPECT_LE(water.columns, ground.columns);
+    EXPECT_LE(water.rows, ground.rows);
+    EXPECT_EQ((ground.columns - water.columns) % 2, 0u);
+    EXPECT_EQ((ground.rows - water.rows) % 2, 0u);
 }
 
 TEST_F(Battlefield, WaterIsOneFlatSurface)
@@ -70,7 +82,7 @@ TEST_F(Battlefield, TanksStartDryOnLevelGround)
 {
     for (const Start& s : Starts) {
         const float h = ground.heightAt(s.x, 0.0f);
-        EXPECT_GT(h, water.heightAt(s.x, 0.0f)) << "start " << s.x << " is under water";
+        EXPECT_LE(floodDepth(s.x, 0.0f), 0.0f) << "start " << s.x << " is under water";
         for (float dx = -LevelRadius; dx <= LevelRadius; dx += 0.05f)
             for (float dy = -LevelRadius; dy <= LevelRadius; dy += 0.05f)
                 if (dx * dx + dy * dy <= LevelRadius * LevelRadius) {
@@ -86,7 +98,7 @@ TEST_F(Battlefield, DrivingStraightAheadReachesDrowningDepth)
         float firstDeep = -1.0f;
         for (float d = 0.0f; d <= ReachAhead && firstDeep < 0.0f; d += 0.05f) {
             const float x = s.x + s.forward * d;
-            if (water.heightAt(x, 0.0f) - ground.heightAt(x, 0.0f) >= DrowningDepth)
+            if (floodDepth(x, 0.0f) >= DrowningDepth)
                 firstDeep = d;
         }
         EXPECT_GE(firstDeep, 0.0f) << "no deep water within " << ReachAhead << " of start " << s.x;
@@ -97,21 +109,31 @@ TEST_F(Battlefield, DeepWaterSpansAGoodStretchBetweenTheTanks)
 {
     float deepStretch = 0.0f;
     for (float x = Starts[0].x; x <= Starts[1].x; x += 0.05f)
-        if (water.heightAt(x, 0.0f) - ground.heightAt(x, 0.0f) >= DrowningDepth)
+        if (floodDepth(x, 0.0f) >= DrowningDepth)
             deepStretch += 0.05f;
     EXPECT_GE(deepStretch, 1.0f) << "the deep water between the tanks is only a puddle";
 }
 
-TEST_F(Battlefield, TheLakeIsTheOnlyWaterOnTheField)
+TEST_F(Battlefield, TheWaterSheetCoversTheLakeAndEndsUnderDryBanks)
 {
-    // Everywhere further than 3 units from the lake's middle the ground is dry.
+    const float level = water.heights.front();
+    const unsigned left = (ground.columns - water.columns) / 2; // first ground column under the water map
+    const unsigned bottom = (ground.rows - water.rows) / 2;
+    const unsigned margin = 2; // dry samples between the flooded ground and the sheet's edge
     for (unsigned r = 0; r < ground.rows; ++r)
         for (unsigned c = 0; c < ground.columns; ++c) {
-            const float x = (float(c) - ground.columns / 2.0f) * Spacing;
-            const float y = (float(r) - ground.rows / 2.0f) * Spacing;
-            if (std::abs(x) > 2.0f || std::abs(y) > 4.0f) {
-                ASSERT_GT(ground.heights[r * ground.columns + c], water.heights[r * water.columns + c])
-                    << "flooded at (" << x << ", " << y << ")";
+            const float h = ground.heights[r * ground.columns + c];
+            const bool inside = c >= left && c < left + water.columns && r >= bottom && r < bottom + water.rows;
+            const bool deepInside = c >= left + margin && c + margin < left + water.columns && r >= bottom + margin &&
+                                    r + margin < bottom + water.rows;
+            const bool onEdge = inside && (c == left || c + 1 == left + water.columns || r == bottom ||
+                                           r + 1 == bottom + water.rows);
+            if (h <= level) {
+                ASSERT_TRUE(deepInside) << "flooded ground at column " << c << ", row " << r
+                                        << " is not well inside the water map";
+            }
+            if (onEdge) {
+                ASSERT_GT(h, level) << "the water's edge at column " << c << ", row " << r << " is not under a bank";
             }
         }
 }

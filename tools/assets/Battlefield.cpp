@@ -100,5 +100,5 @@ std::vector<unsigned char> groundSamples()
 
 std::vector<unsigned char> waterSamples()
 {
-    return std::vector<unsigned char>(std::size_t(BattlefieldColumns) * BattlefieldRows, WaterLevelByte);
+    return std::vector<unsigned char>(std::size_t(WaterColumns) * WaterRows, WaterLevelByte);
 }

@@ -15,7 +15,14 @@ constexpr int BattlefieldColumns = 160; // along world x: -8.0 to 7.9
 constexpr int BattlefieldRows = 120;    // along world y: -6.0 to 5.9
 constexpr double BattlefieldSpacing = 0.1;
 
-// The water map is flat at this byte everywhere (0.302 in world height).
+// The water map covers only the lake: a flat sheet at this byte (0.302 in
+// world height), centred on the origin like the ground so that its samples
+// fall on the ground's (x -2.0 to 1.9, y -2.8 to 2.7). The ground dips below
+// it only between x -1.2 and 1.2, y -2.0 and 2.3, so the sheet's edges lie
+// under dry banks. Every pixel of water outside the lake would still be drawn
+// (and hidden by the ground) every frame.
+constexpr int WaterColumns = 40;
+constexpr int WaterRows = 56;
 constexpr unsigned char WaterLevelByte = 77;
 // The flat tops of the two starting rises (0.471).
 constexpr unsigned char StartRiseByte = 120;
@@ -28,4 +35,5 @@ double battlefieldGround(double x, double y);
 
 // BattlefieldColumns * BattlefieldRows bytes, row by row from row 0 up.
 std::vector<unsigned char> groundSamples();
+// WaterColumns * WaterRows bytes, all WaterLevelByte.
 std::vector<unsigned char> waterSamples();

@@ -1,5 +1,6 @@
 // Brimvolley: two tanks, one keyboard, turns of artillery fire over a lake.
 #include "app/GlfwInput.h"
+#include "app/HeapTuning.h"
 #include "app/Overlay.h"
 #include "app/WindowMode.h"
 #include "app/World.h"
@@ -58,6 +59,7 @@ void reportGlError()
 
 int main(int argc, char** argv)
 {
+    tuneHeapForSoftwareGl();
     GLFWwindow* window = nullptr;
     std::unique_ptr<GlfwInput> input;
     std::unique_ptr<World> world;

@@ -13,6 +13,7 @@
 // mode as the first argument (startup-game, startup-bare, startup-phases,
 // frames SITUATION COUNT [per-object]), and draws single pictures for
 // comparing variants: picture OUT.ppm [--root DIR] [top].
+#include "app/HeapTuning.h"
 #include "bench/BenchDriver.h"
 #include "bench/FrameBench.h"
 #include "bench/StartupBench.h"
@@ -76,6 +77,7 @@ bool enterRoot(const std::string& root)
 
 int main(int argc, char** argv)
 {
+    tuneHeapForSoftwareGl(); // as the game does
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty()) {
         const std::string& mode = args[0];

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstddef>
+
+// Tunes the C heap for a software OpenGL driver. Call once, first thing in
+// main, before the window and the world are made.
+//
+// Two costs dominate a start-up and a busy frame under Mesa's llvmpipe on a
+// small virtual machine, and both are page faults:
+// - llvmpipe allocates and frees vertex buffers of several MiB for every
+//   large draw (the shell's 240,000-vertex sphere: about 16 MiB per frame).
+//   glibc serves blocks above 128 KiB with mmap and hands them back to the
+//   kernel on free, so every frame faults the same memory in again. Serving
+//   blocks up to MmapThresholdBytes from the heap and keeping up to
+//   TrimThresholdBytes of free heap lets those blocks be reused.
+// - start-up fills tens of MiB for the first time (the sphere's arrays and
+//   their copies in the driver, the shader compiler, the model importer's
+//   16 MiB read buffer), one 4 KiB fault at a time. The heap is grown by
+//   HugeHeapBytes once, and that range is marked for transparent huge pages
+//   (2 MiB per fault) where the kernel offers them on request.
+// Nothing is touched in advance: memory becomes resident only when used.
+//
+// Has no effect where the allocator ignores mallopt (sanitizer builds) and
+// no huge pages where the kernel has them switched off.
+void tuneHeapForSoftwareGl();
+
+constexpr int MmapThresholdBytes = 64 << 20;
+constexpr int TrimThresholdBytes = 128 << 20;
+constexpr std::size_t HugeHeapBytes = std::size_t(60) << 20; // below the mmap threshold: taken from the heap
+constexpr std::size_t HugePageBytes = std::size_t(2) << 20;

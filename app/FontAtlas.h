@@ -25,8 +25,8 @@ struct FontGlyph {
 // rectangles can be drawn from the same texture as the text.
 class FontAtlas {
 public:
-    static constexpr float RasterHeight = 48.0f; // pixel height of the font's ascent-to-descent
-    static constexpr int Reach = 6;              // pixels of distance kept around each glyph
+    static constexpr float RasterHeight = 32.0f; // pixel height of the font's ascent-to-descent
+    static constexpr int Reach = 4;              // pixels of distance kept around each glyph
     static constexpr unsigned char EdgeValue = 128;
     static constexpr char32_t MarkerCodepoint = 0x25BC; // a downward triangle
 

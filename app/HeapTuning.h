@@ -8,8 +8,9 @@
 // small virtual machine, and both are page faults:
 // - llvmpipe allocates and frees vertex buffers of several MiB for every
 //   large draw (the shell's 240,000-vertex sphere: about 16 MiB per frame).
-//   glibc serves blocks above 128 KiB with mmap and hands them back to the
-//   kernel on free, so every frame faults the same memory in again. Serving
+//   glibc serves large blocks with mmap (above 128 KiB at first; the limit
+//   adapts to freed blocks, but never beyond 32 MiB) and hands them back to
+//   the kernel on free, so every frame faults the same memory in again. Serving
 //   blocks up to MmapThresholdBytes from the heap and keeping up to
 //   TrimThresholdBytes of free heap lets those blocks be reused.
 // - start-up fills tens of MiB for the first time (the sphere's arrays and

@@ -4,20 +4,13 @@
 // Left alone, glibc maps such a block afresh every time (above 32 MiB it
 // never moves it to the heap by itself).
 #include "app/HeapTuning.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
 #include <cstdlib>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define BRIMVOLLEY_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BRIMVOLLEY_ASAN 1
-#endif
-#endif
 
 namespace {
 

@@ -1,19 +1,13 @@
 #include "Memory.h"
 
+#include "support/Sanitizers.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <malloc.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define BRIMVOLLEY_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BRIMVOLLEY_ASAN 1
-#endif
-#endif
 
 #ifdef BRIMVOLLEY_ASAN
 // The sanitizer runtime's count of live heap bytes (gcc ships no header for it).

@@ -5,13 +5,13 @@
 // range. Each start must end with one "Error on init: " line naming the
 // fault, status 255 (-1), within the hang limit, without the memory a lying
 // header asks for, and (in the sanitizer build) without a sanitizer report.
+#include "support/ChildProcess.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -21,17 +21,7 @@
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -41,98 +31,14 @@ using Bytes = std::vector<char>;
 
 constexpr int StartupFailedStatus = 255; // -1 as the shell sees it
 constexpr auto HangLimit = std::chrono::seconds(60);
-constexpr double MiB = 1024.0 * 1024.0;
 // Start-up memory may grow by this much over the run that fails last (the
 // font, after everything else was built) before a case counts as one that
 // believed a lying size.
 constexpr double MemoryMarginMiB = 96.0;
 
-struct GameRun {
-    bool finished = false;
-    int status = -1; // exit status; -1 when killed by a signal or the hang limit
-    int signal = 0;
-    std::string out;
-    std::string err;
-    double seconds = 0.0;
-    double peakMiB = 0.0; // the child's largest resident set size
-};
-
-// Starts the game in `workingDir` with the argument "window", collects its
-// output and its peak memory, and kills it at the hang limit.
-GameRun runGame(const std::string& workingDir)
-{
-    GameRun run;
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
-        throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
-    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
-    posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
-    const std::string program = BRIMVOLLEY_GAME;
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("window"), nullptr};
-    pid_t pid = 0;
-    const auto started = std::chrono::steady_clock::now();
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    if (spawned != 0) {
-        close(outPipe[0]);
-        close(errPipe[0]);
-        throw std::runtime_error("posix_spawn failed");
-    }
-
-    const auto deadline = started + HangLimit;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&run.out, &run.err};
-    int open = 2;
-    while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        if (poll(fds, 2, static_cast<int>(left.count())) <= 0)
-            continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            char buffer[4096];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(n));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    for (pollfd& fd : fds)
-        if (fd.fd >= 0)
-            close(fd.fd);
-
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            wait4(pid, &status, 0, &usage);
-            return run; // not finished
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    run.finished = true;
-    run.peakMiB = usage.ru_maxrss * 1024.0 / MiB;
-    if (WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        run.signal = WTERMSIG(status);
-    return run;
-}
+// Starts the game in `workingDir` with the argument "window" and kills it at
+// the hang limit.
+ChildRun runGame(const std::string& workingDir) { return runChild(BRIMVOLLEY_GAME, {"window"}, workingDir, HangLimit); }
 
 Bytes readBytes(const fs::path& path)
 {
@@ -360,7 +266,7 @@ protected:
     static void TearDownTestSuite() { fs::remove_all(root); }
 
     // Breaks one file, runs the game, puts the file back.
-    static GameRun runBroken(const Case& c)
+    static ChildRun runBroken(const Case& c)
     {
         const fs::path path = fs::path(root) / c.file;
         const Bytes& original = assets.at(c.file);
@@ -369,7 +275,7 @@ protected:
             fs::create_directory(path);
         else if (c.special != Missing)
             writeBytes(path, c.content(original, assets));
-        const GameRun run = runGame(root + "/run");
+        const ChildRun run = runGame(root + "/run");
         fs::remove_all(path);
         writeBytes(path, original);
         return run;
@@ -388,7 +294,7 @@ TEST_F(BrokenAssets, EveryBrokenFileEndsTheStartWithOneErrorLine)
 {
     // The start that fails last (the font is read after everything else was
     // built) shows what a whole start-up takes in memory.
-    const GameRun last = runBroken(special("missing", "texture/fonts/DejaVuSans-Bold.ttf", Missing, ""));
+    const ChildRun last = runBroken(special("missing", "texture/fonts/DejaVuSans-Bold.ttf", Missing, ""));
     ASSERT_TRUE(last.finished);
     ASSERT_EQ(last.status, StartupFailedStatus) << last.out << last.err;
     const double memoryLimit = last.peakMiB + MemoryMarginMiB;
@@ -396,7 +302,7 @@ TEST_F(BrokenAssets, EveryBrokenFileEndsTheStartWithOneErrorLine)
 
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.file + ", " + c.name);
-        const GameRun run = runBroken(c);
+        const ChildRun run = runBroken(c);
         std::cout << c.file << " (" << c.name << "): " << run.out.substr(0, run.out.find('\n')) << "  [" << run.seconds
                   << " s, " << run.peakMiB << " MiB]" << std::endl;
         ASSERT_TRUE(run.finished) << "still running after " << HangLimit.count() << " s; output so far:\n" << run.out;

@@ -8,8 +8,10 @@
 
 void tuneHeapForSoftwareGl()
 {
-    mallopt(M_MMAP_THRESHOLD, MmapThresholdBytes);
-    mallopt(M_TRIM_THRESHOLD, TrimThresholdBytes);
+    // An allocator that refuses these (a sanitizer's) would not keep the
+    // block below either.
+    if (mallopt(M_MMAP_THRESHOLD, MmapThresholdBytes) == 0 || mallopt(M_TRIM_THRESHOLD, TrimThresholdBytes) == 0)
+        return;
 
     // Grow the heap's free top by HugeHeapBytes and give it back at once: the
     // range stays part of the heap (below the trim threshold), and later

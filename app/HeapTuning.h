@@ -20,8 +20,8 @@
 //   (2 MiB per fault) where the kernel offers them on request.
 // Nothing is touched in advance: memory becomes resident only when used.
 //
-// Has no effect where the allocator ignores mallopt (sanitizer builds) and
-// no huge pages where the kernel has them switched off.
+// Does nothing where the allocator refuses mallopt (sanitizer builds); no
+// huge pages where the kernel has them switched off.
 void tuneHeapForSoftwareGl();
 
 constexpr int MmapThresholdBytes = 64 << 20;

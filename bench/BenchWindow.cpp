@@ -4,6 +4,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cstdio>
+#include <exception>
 #include <stdexcept>
 
 GLFWwindow* openBenchWindow(bool loadGl)
@@ -39,4 +41,21 @@ void setGameGlState()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, BenchWidth, BenchHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+int runInBenchWindow(bool loadGl, const std::function<int(GLFWwindow*)>& body)
+{
+    GLFWwindow* window = nullptr;
+    int status = 1;
+    try {
+        window = openBenchWindow(loadGl);
+        status = body(window);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench: %s\n", error.what());
+        status = 1;
+    }
+    if (window != nullptr)
+        closeBenchWindow(window);
+    std::fflush(stdout);
+    return status;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 struct GLFWwindow;
 
 // The window every bench process draws into: the game's 800 x 600, hidden.
@@ -14,3 +16,9 @@ GLFWwindow* openBenchWindow(bool loadGl = true);
 void closeBenchWindow(GLFWwindow* window);
 // The GL state the game sets once after building its world.
 void setGameGlState();
+
+// Runs `body` in a bench window (openBenchWindow(loadGl)) and returns its
+// status. Any std::exception on the way is printed as "bench: <what>" on
+// standard error and gives status 1. The window is closed and standard output
+// flushed in every case.
+int runInBenchWindow(bool loadGl, const std::function<int(GLFWwindow*)>& body);

@@ -452,10 +452,7 @@ bool writePicture(const std::string& path)
 
 int runPicture(const std::string& path, bool topView)
 {
-    GLFWwindow* window = nullptr;
-    int status = 1;
-    try {
-        window = openBenchWindow();
+    return runInBenchWindow(true, [&](GLFWwindow* window) {
         BenchInput input(BenchWidth, BenchHeight);
         World world;
         world.build(&input);
@@ -474,13 +471,8 @@ int runPicture(const std::string& path, bool topView)
                 glfwPollEvents();
             }
         }
-        status = writePicture(path) ? 0 : 1;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "bench: %s\n", error.what());
-    }
-    if (window != nullptr)
-        closeBenchWindow(window);
-    return status;
+        return writePicture(path) ? 0 : 1;
+    });
 }
 
 bool isSituation(const std::string& name) { return findSituation(name) != nullptr; }
@@ -490,50 +482,27 @@ int runFrameBench(const std::string& name, int frames, bool perObject)
     const Situation* situation = findSituation(name);
     if (situation == nullptr)
         return 2;
-    GLFWwindow* window = nullptr;
-    int status = 1;
-    try {
-        window = openBenchWindow();
-        if (situation->world) {
-            std::vector<std::unique_ptr<Player>> players;
-            players.push_back(std::make_unique<Player>(*situation, window, ""));
-            status = playAll(*situation, frames, perObject, players);
-        } else {
-            status = runEmpty(frames, window);
-        }
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "bench: %s\n", error.what());
-        status = 1;
-    }
-    if (window != nullptr)
-        closeBenchWindow(window);
-    std::fflush(stdout);
-    return status;
+    return runInBenchWindow(true, [&](GLFWwindow* window) {
+        if (!situation->world)
+            return runEmpty(frames, window);
+        std::vector<std::unique_ptr<Player>> players;
+        players.push_back(std::make_unique<Player>(*situation, window, ""));
+        return playAll(*situation, frames, perObject, players);
+    });
 }
-
 
 int runFrameComparison(const std::string& name, int frames, const std::vector<std::string>& roots)
 {
     const Situation* situation = findSituation(name);
     if (situation == nullptr || !situation->world || roots.empty())
         return 2;
-    GLFWwindow* window = nullptr;
-    int status = 1;
-    try {
-        window = openBenchWindow();
+    return runInBenchWindow(true, [&](GLFWwindow* window) {
         std::vector<std::unique_ptr<Player>> players;
         for (std::size_t k = 0; k < roots.size(); ++k) {
             if (chdir(roots[k].c_str()) != 0)
                 throw std::runtime_error("cannot enter " + roots[k]);
             players.push_back(std::make_unique<Player>(*situation, window, std::to_string(k) + ":"));
         }
-        status = playAll(*situation, frames, true, players);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "bench: %s\n", error.what());
-        status = 1;
-    }
-    if (window != nullptr)
-        closeBenchWindow(window);
-    std::fflush(stdout);
-    return status;
+        return playAll(*situation, frames, true, players);
+    });
 }

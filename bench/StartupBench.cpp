@@ -147,22 +147,14 @@ void phases(GLFWwindow* window)
     report("resident-after-frames", residentBytes());
 }
 
+// Runs `body` in a bench window, reporting the moment the context is ready.
 template <typename Body> int inWindow(bool loadGl, Body body)
 {
-    GLFWwindow* window = nullptr;
-    int status = 0;
-    try {
-        window = openBenchWindow(loadGl);
+    return runInBenchWindow(loadGl, [&](GLFWwindow* window) {
         report("context", monotonicSeconds());
         body(window);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "bench: %s\n", error.what());
-        status = 1;
-    }
-    if (window != nullptr)
-        closeBenchWindow(window);
-    std::fflush(stdout);
-    return status;
+        return 0;
+    });
 }
 
 } // namespace

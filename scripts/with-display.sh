@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command with an X display. Without one, starts a private Xvfb
 # (its own display number, keyboard auto-repeat off) and stops it on exit.
+# -noreset: by default the server resets whenever its last client leaves, and
+# a client connecting during that reset (the game starting while xdotool
+# polls for its window) is refused, so glfwInit fails now and then.
 set -euo pipefail
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
@@ -18,7 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 100000 -arinterval 100000 \
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -ardelay 100000 -arinterval 100000 \
   3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do

@@ -44,6 +44,18 @@ wait_window() {
   return 1
 }
 
+# Says why no window appeared: the game's exit status and what it printed.
+no_window() {
+  local why
+  if kill -0 "$pid" 2>/dev/null; then
+    why="still running, stopped"; kill "$pid"; wait "$pid" 2>/dev/null
+  else
+    wait "$pid"; why="exited with status $?"
+  fi
+  pid=""
+  fail "no window ($why); stdout: $(head -c 2000 "$out"); stderr: $(head -c 2000 "$err")"
+}
+
 # Waits up to <seconds> for the game to exit; sets `status`.
 wait_exit() {
   local seconds=$1
@@ -105,7 +117,7 @@ mkdir -p "$run_dir"
 start_and_escape() { # start_and_escape <args...>
   start_game "$run_dir" "$@"
   local wid
-  if ! wid=$(wait_window); then fail "no window appeared; stdout: $(cat "$out")"; wait_exit 5; return; fi
+  if ! wid=$(wait_window); then no_window; return; fi
   local title; title=$(xdotool getwindowname "$wid")
   [ "$title" = "Brimvolley 27.06.2014" ] || fail "window title is '$title'"
   sleep 1.5
@@ -135,7 +147,7 @@ press_for_line() { # press_for_line <key> <seconds>
 case_function_keys() {
   start_game "$run_dir" window
   local wid
-  wid=$(wait_window) || { fail "no window"; return; }
+  wid=$(wait_window) || { no_window; return; }
   sleep 1
   local key title
   for key in F1 F2 F3 F3 F4 F4 F5 F5 F5 F6 F7 F8 F9 F9; do
@@ -176,7 +188,7 @@ $(cat "$out")"
 
 case_drown_first() {
   start_game "$run_dir" window
-  wait_window >/dev/null || { fail "no window"; return; }
+  wait_window >/dev/null || { no_window; return; }
   sleep 1
   xdotool keydown w
   wait_output "Winner is: 2" 90 || fail "no winner line; stdout: $(cat "$out")"
@@ -190,7 +202,7 @@ case_drown_first() {
 case_drown_second() {
   start_game "$run_dir" window
   local wid
-  wid=$(wait_window) || { fail "no window"; return; }
+  wid=$(wait_window) || { no_window; return; }
   wait_drawn "$wid" || { fail "the window never showed a drawn frame"; return; }
   sleep 2 # Enter only passes a turn that is more than a second old
   # Long enough for a slow frame to see it, shorter than the second of the
@@ -208,7 +220,7 @@ case_drown_second() {
 case_screenshot() {
   start_game "$run_dir" window
   local wid
-  wid=$(wait_window) || { fail "no window"; return; }
+  wid=$(wait_window) || { no_window; return; }
   sleep 3
   local shot="$work/shot.png"
   import -window "$wid" "$shot" 2>/dev/null || fail "no screenshot"

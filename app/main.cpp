@@ -1,5 +1,6 @@
 // Brimvolley: two tanks, one keyboard, turns of artillery fire over a lake.
 #include "app/GlfwInput.h"
+#include "app/GlobalGlState.h"
 #include "app/HeapTuning.h"
 #include "app/Overlay.h"
 #include "app/WindowMode.h"
@@ -37,15 +38,6 @@ GLFWwindow* openWindow(const WindowMode& mode)
     if (window == nullptr)
         throw std::runtime_error("Error on glfwCreateWindow");
     return window;
-}
-
-void setGlobalState()
-{
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, WindowWidth, WindowHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 void reportGlError()
@@ -92,7 +84,7 @@ int main(int argc, char** argv)
         return InitFailed;
     }
 
-    setGlobalState();
+    setGlobalGlState(WindowWidth, WindowHeight);
 
     Scene& scene = *world->scene;
     Match& match = *world->match;

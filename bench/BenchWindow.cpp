@@ -34,15 +34,6 @@ void closeBenchWindow(GLFWwindow* window)
     glfwTerminate();
 }
 
-void setGameGlState()
-{
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, BenchWidth, BenchHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-}
-
 int runInBenchWindow(bool loadGl, const std::function<int(GLFWwindow*)>& body)
 {
     GLFWwindow* window = nullptr;

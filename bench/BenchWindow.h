@@ -14,8 +14,6 @@ constexpr int BenchHeight = 600;
 GLFWwindow* openBenchWindow(bool loadGl = true);
 // glfwDestroyWindow and glfwTerminate.
 void closeBenchWindow(GLFWwindow* window);
-// The GL state the game sets once after building its world.
-void setGameGlState();
 
 // Runs `body` in a bench window (openBenchWindow(loadGl)) and returns its
 // status. Any std::exception on the way is printed as "bench: <what>" on

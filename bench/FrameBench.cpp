@@ -1,9 +1,9 @@
 #include "bench/FrameBench.h"
 
 #include "app/DisplayOptions.h"
+#include "app/GlobalGlState.h"
 #include "app/Overlay.h"
 #include "app/World.h"
-#include "bench/BenchInput.h"
 #include "bench/BenchWindow.h"
 #include "bench/Clock.h"
 #include "bench/DrawGate.h"
@@ -19,6 +19,7 @@
 #include "scene/Scene.h"
 #include "scene/Sun.h"
 #include "scene/WheelTrack.h"
+#include "support/ScriptedInput.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -78,7 +79,7 @@ const Situation* findSituation(const std::string& name)
 // pool topped up. Runs before each frame, outside the timed region.
 class Script {
 public:
-    Script(const Situation& situation, World& world, BenchInput& input)
+    Script(const Situation& situation, World& world, ScriptedInput& input)
         : situation(situation)
         , world(world)
         , input(input)
@@ -136,7 +137,7 @@ private:
 
     const Situation& situation;
     World& world;
-    BenchInput& input;
+    ScriptedInput& input;
     int frame = 0;
     int chargeLeft = 0;
     float travelled = 0.0f;
@@ -313,7 +314,7 @@ void reportDriver()
 
 int runEmpty(int frames, GLFWwindow* window)
 {
-    setGameGlState();
+    setGlobalGlState(BenchWidth, BenchHeight);
     reportDriver();
     for (int i = 0; i < WarmUpFrames + frames; ++i) {
         const double cpu0 = processCpuSeconds();
@@ -394,7 +395,7 @@ struct Player {
         put(*context, "check.gl-errors", context->glErrors);
     }
 
-    BenchInput input;
+    ScriptedInput input;
     World world;
     std::unique_ptr<Script> script;
     std::unique_ptr<FrameContext> context;
@@ -407,7 +408,7 @@ struct Player {
 // share whatever else the machine is doing.
 int playAll(const Situation& situation, int frames, bool perObject, std::vector<std::unique_ptr<Player>>& players)
 {
-    setGameGlState();
+    setGlobalGlState(BenchWidth, BenchHeight);
     reportDriver();
     const int warmUp = situation.fillMarks ? FillFrames : WarmUpFrames;
     for (int i = 0; i < warmUp; ++i)
@@ -453,10 +454,10 @@ bool writePicture(const std::string& path)
 int runPicture(const std::string& path, bool topView)
 {
     return runInBenchWindow(true, [&](GLFWwindow* window) {
-        BenchInput input(BenchWidth, BenchHeight);
+        ScriptedInput input(BenchWidth, BenchHeight);
         World world;
         world.build(&input);
-        setGameGlState();
+        setGlobalGlState(BenchWidth, BenchHeight);
         if (topView) // the camera keeps its view until its keys or buttons move it
             world.camera->view = glm::lookAt(TopViewEye, glm::vec3(0.0f), TopViewUp);
         for (int i = 0; i < PictureFrames; ++i) {

@@ -1,9 +1,9 @@
 #include "bench/StartupBench.h"
 
 #include "app/DisplayOptions.h"
+#include "app/GlobalGlState.h"
 #include "app/Overlay.h"
 #include "app/World.h"
-#include "bench/BenchInput.h"
 #include "bench/BenchWindow.h"
 #include "bench/Clock.h"
 #include "bench/Report.h"
@@ -20,6 +20,7 @@
 #include "scene/Scene.h"
 #include "scene/Sun.h"
 #include "scene/WheelTrack.h"
+#include "support/ScriptedInput.h"
 
 #include <GLFW/glfw3.h>
 #include <unistd.h>
@@ -138,10 +139,10 @@ void phases(GLFWwindow* window)
     shadow.reset();
     report("resident-before-world", residentBytes());
 
-    BenchInput input(BenchWidth, BenchHeight);
+    ScriptedInput input(BenchWidth, BenchHeight);
     World world;
     timed("world-build", [&] { world.build(&input); });
-    setGameGlState();
+    setGlobalGlState(BenchWidth, BenchHeight);
     timed("first-frame", [&] { firstFrame(window, world); });
     timed("second-frame", [&] { firstFrame(window, world); });
     report("resident-after-frames", residentBytes());
@@ -162,11 +163,11 @@ template <typename Body> int inWindow(bool loadGl, Body body)
 int runStartupGame()
 {
     return inWindow(true, [](GLFWwindow* window) {
-        BenchInput input(BenchWidth, BenchHeight);
+        ScriptedInput input(BenchWidth, BenchHeight);
         World world;
         world.build(&input);
         report("world", monotonicSeconds());
-        setGameGlState();
+        setGlobalGlState(BenchWidth, BenchHeight);
         firstFrame(window, world);
         report("first-frame", monotonicSeconds());
     });

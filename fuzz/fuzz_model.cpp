@@ -20,6 +20,7 @@
 // check them as before (only new/delete mismatches go unseen).
 #include "gfx/MeshArrays.h"
 #include "gfx/ModelImport.h"
+#include "support/ReplacedNew.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +56,9 @@ std::mutex blocksLock;
 Block inUse[BlockSlots]; // large blocks handed out
 Block spare[BlockSlots]; // large blocks given back, kept for the next request
 
-void* allocate(std::size_t size)
+} // namespace
+
+void* replacedNewAllocate(std::size_t size)
 {
     if (size >= LargeRequest) {
         std::lock_guard<std::mutex> hold(blocksLock);
@@ -84,7 +87,7 @@ void* allocate(std::size_t size)
     return memory;
 }
 
-void release(void* memory)
+void replacedNewRelease(void* memory) noexcept
 {
     if (memory == nullptr)
         return;
@@ -105,26 +108,6 @@ void release(void* memory)
     }
     std::free(memory);
 }
-
-} // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept { return operator new(size, nothrow); }
-void operator delete(void* memory) noexcept { release(memory); }
-void operator delete[](void* memory) noexcept { release(memory); }
-void operator delete(void* memory, std::size_t) noexcept { release(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { release(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { release(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { release(memory); }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -2,6 +2,7 @@
 // starting camera in an 800 x 600 window (anchor at the centre).
 #include "scene/Camera.h"
 #include "scene/Keys.h"
+#include "support/Finite.h"
 #include "support/ScriptedInput.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -39,15 +40,6 @@ void expectMatrixNear(const glm::mat4& actual, const glm::mat4& expected, const 
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             EXPECT_NEAR(actual[c][r], expected[c][r], Tolerance) << what << " [" << c << "][" << r << "]";
-}
-
-bool allFinite(const glm::mat4& m)
-{
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            if (!std::isfinite(m[c][r]))
-                return false;
-    return true;
 }
 
 const float H0 = 3.14f;  // starting horizontal angle

@@ -1,5 +1,6 @@
 #include "RenderWorld.h"
 
+#include "app/GlobalGlState.h"
 #include "gfx/Gl.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -68,11 +69,7 @@ RenderWorld::RenderWorld()
     scene.add(sun);
     scene.add(camera);
 
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glViewport(0, 0, Width, Height);
+    setGlobalGlState(Width, Height);
 }
 
 RenderWorld::~RenderWorld()

@@ -1,13 +1,12 @@
 #include "LiveWorld.h"
 
 #include "app/DisplayOptions.h"
+#include "app/GlobalGlState.h"
 #include "app/Overlay.h"
 #include "game/Match.h"
 #include "gfx/Gl.h"
 #include "scene/Scene.h"
 #include "support/GlContext.h"
-
-#include <cmath>
 
 namespace {
 constexpr int GameViewportWidth = 800;
@@ -18,11 +17,7 @@ LiveWorld::LiveWorld()
 {
     takeGlError();
     world.build(&input);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, GameViewportWidth, GameViewportHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    setGlobalGlState(GameViewportWidth, GameViewportHeight);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     const unsigned error = takeGlError();
     if (error != 0) {
@@ -62,13 +57,4 @@ void LiveWorld::frames(int count, double dt, std::initializer_list<int> keys, bo
     input.keys = keys;
     for (int i = 0; i < count; ++i)
         frame(dt, draw);
-}
-
-bool finite(const glm::mat4& m)
-{
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            if (!std::isfinite(m[c][r]))
-                return false;
-    return true;
 }

@@ -6,8 +6,6 @@
 #include "app/World.h"
 #include "support/ScriptedInput.h"
 
-#include <glm/mat4x4.hpp>
-
 #include <initializer_list>
 
 struct LiveWorld {
@@ -34,6 +32,3 @@ struct LiveWorld {
     unsigned firstGlError = 0;
     long firstGlErrorFrame = -1;
 };
-
-// True when all sixteen entries are finite.
-bool finite(const glm::mat4& m);

@@ -14,6 +14,7 @@
 #include "scene/Camera.h"
 #include "scene/Keys.h"
 #include "scene/Scene.h"
+#include "support/Finite.h"
 
 #include <gtest/gtest.h>
 
@@ -67,10 +68,10 @@ void expectTankSound(const Tank& tank)
 {
     if (std::isinf(tank.origin().z))
         return;
-    EXPECT_TRUE(finite(tank.model));
-    EXPECT_TRUE(finite(tank.turret->model));
-    EXPECT_TRUE(finite(tank.gun->model));
-    EXPECT_TRUE(finite(tank.muzzleMatrix()));
+    EXPECT_TRUE(allFinite(tank.model));
+    EXPECT_TRUE(allFinite(tank.turret->model));
+    EXPECT_TRUE(allFinite(tank.gun->model));
+    EXPECT_TRUE(allFinite(tank.muzzleMatrix()));
     EXPECT_TRUE(std::isfinite(tank.health));
 }
 
@@ -89,8 +90,8 @@ protected:
         SCOPED_TRACE(when);
         w->frames(2, Dt);
         const Camera& camera = *w->world.scene->getCamera();
-        EXPECT_TRUE(finite(camera.view));
-        EXPECT_TRUE(finite(camera.projection));
+        EXPECT_TRUE(allFinite(camera.view));
+        EXPECT_TRUE(allFinite(camera.projection));
         const Viewport v = viewport();
         EXPECT_EQ(v.x, 0);
         EXPECT_EQ(v.y, 0);
@@ -153,8 +154,8 @@ TEST_F(OddWindow, ACameraFlownAndZoomedWhileMinimisedStaysFinite)
     w->frames(1, Dt, {GLFW_KEY_1}); // a zoom step rebuilds the projection for the new size
     w->frames(1, Dt); // let the cursor anchor follow the cursor again
     const Camera& camera = *w->world.scene->getCamera();
-    EXPECT_TRUE(finite(camera.view));
-    EXPECT_TRUE(finite(camera.projection));
+    EXPECT_TRUE(allFinite(camera.view));
+    EXPECT_TRUE(allFinite(camera.projection));
     EXPECT_EQ(w->firstGlError, 0u) << "first GL error in frame " << w->firstGlErrorFrame;
     const Viewport v = viewport();
     EXPECT_EQ(v.width, HiddenWidth);

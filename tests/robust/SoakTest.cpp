@@ -26,6 +26,7 @@
 #include "scene/Keys.h"
 #include "scene/Scene.h"
 #include "scene/WheelTrack.h"
+#include "support/Finite.h"
 
 #include <gtest/gtest.h>
 
@@ -261,18 +262,18 @@ void expectSound(const LiveWorld& w, const Tally& tally)
         ASSERT_TRUE(std::isfinite(tank->health)) << "frame " << tally.frames;
         if (offGrid(*tank))
             continue;
-        ASSERT_TRUE(finite(tank->model)) << "frame " << tally.frames;
-        ASSERT_TRUE(finite(tank->turret->model)) << "frame " << tally.frames;
-        ASSERT_TRUE(finite(tank->gun->model)) << "frame " << tally.frames;
-        ASSERT_TRUE(finite(tank->muzzleMatrix())) << "frame " << tally.frames;
+        ASSERT_TRUE(allFinite(tank->model)) << "frame " << tally.frames;
+        ASSERT_TRUE(allFinite(tank->turret->model)) << "frame " << tally.frames;
+        ASSERT_TRUE(allFinite(tank->gun->model)) << "frame " << tally.frames;
+        ASSERT_TRUE(allFinite(tank->muzzleMatrix())) << "frame " << tally.frames;
     }
     const Bullet* shell = world.match->shell.get();
     if (shell != nullptr && !offGrid(*world.match->tanks[world.match->current])) {
-        ASSERT_TRUE(finite(shell->model)) << "frame " << tally.frames;
+        ASSERT_TRUE(allFinite(shell->model)) << "frame " << tally.frames;
     }
     const Camera& camera = *world.scene->getCamera();
-    ASSERT_TRUE(finite(camera.view)) << "frame " << tally.frames;
-    ASSERT_TRUE(finite(camera.projection)) << "frame " << tally.frames;
+    ASSERT_TRUE(allFinite(camera.view)) << "frame " << tally.frames;
+    ASSERT_TRUE(allFinite(camera.projection)) << "frame " << tally.frames;
     const WheelTrack& marks = *world.wheelTrack;
     for (unsigned j = 0; j < marks.liveCount; ++j)
         ASSERT_TRUE(std::isfinite(marks.instances[j].x) && std::isfinite(marks.instances[j].z)

@@ -1,5 +1,15 @@
 #include "support/ScriptedInput.h"
 
+ScriptedInput::ScriptedInput(int width, int height)
+    : cursorX(0.5 * width)
+    , cursorY(0.5 * height)
+    , width(width)
+    , height(height)
+    , framebufferWidth(width)
+    , framebufferHeight(height)
+{
+}
+
 void ScriptedInput::cursorPos(double& x, double& y) const
 {
     x = cursorX;

@@ -8,6 +8,11 @@
 // A keyboard, mouse and window whose state the test sets by hand.
 class ScriptedInput : public Input {
 public:
+    ScriptedInput() = default;
+    // A window and framebuffer of `width` x `height` pixels, the cursor in
+    // the middle.
+    ScriptedInput(int width, int height);
+
     bool keyDown(int key) const override { return keys.count(key) != 0; }
     bool mouseButtonDown(int button) const override { return buttons.count(button) != 0; }
     void cursorPos(double& x, double& y) const override;

@@ -12,6 +12,7 @@
 #include "Screenshot.h"
 
 #include "app/GlfwInput.h"
+#include "app/GlobalGlState.h"
 #include "game/Gun.h"
 #include "game/Tank.h"
 #include "game/Terrain.h"
@@ -229,11 +230,7 @@ int run(const Options& options, GLFWwindow* window)
              sun, camera, ground, healthyTank, hurtTank, ball, shell, water})
         scene.add(object);
 
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, WindowWidth, WindowHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    setGlobalGlState(WindowWidth, WindowHeight);
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scene.render();

@@ -10,6 +10,10 @@
 namespace {
 
 constexpr std::size_t HeaderSize = 54;
+constexpr std::size_t WidthAt = 18;
+constexpr std::size_t HeightAt = 22;
+constexpr std::size_t CompressionAt = 30;
+constexpr std::uint32_t LargestSide = 0xFFFF; // what the 16-bit reads of width and height hold
 
 std::uint32_t read16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 
@@ -34,12 +38,17 @@ void parseBitmap(const unsigned char* data, std::size_t size, Bitmap& bitmap)
         throw std::runtime_error("Bitmap header is truncated");
     if (data[0] != 'B' || data[1] != 'M')
         throw std::runtime_error("Invalid file format. Bitmap required!");
-    if (read32(data + 22) < 0)
+    if (read32(data + HeightAt) < 0)
         throw std::runtime_error("Top-down bitmaps are not supported");
+    // A negative width reads as a huge unsigned one.
+    if (std::uint32_t(read32(data + WidthAt)) > LargestSide || std::uint32_t(read32(data + HeightAt)) > LargestSide)
+        throw std::runtime_error("Bitmap is wider or taller than 65535 pixels");
+    if (read32(data + CompressionAt) != 0)
+        throw std::runtime_error("Compressed bitmaps are not supported");
 
     const int bitsPerPixel = data[28];
-    const int width = static_cast<int>(read16(data + 18));
-    const int height = static_cast<int>(read16(data + 22));
+    const int width = static_cast<int>(read16(data + WidthAt));
+    const int height = static_cast<int>(read16(data + HeightAt));
     const std::size_t offset = read16(data + 10);
     if (width == 0 || height == 0 || bitsPerPixel == 0)
         throw std::runtime_error("Bitmap has no pixels");

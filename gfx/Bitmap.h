@@ -20,13 +20,19 @@ std::size_t bitmapRowSize(int width, int bitsPerPixel);
 
 // Reads the BMP at `path` into `bitmap`, replacing what it held.
 // Uses the fixed 54-byte header: signature "BM" (offset 0), pixel offset
-// (low 16 bits at 10), width (low 16 bits at 18), height (low 16 bits at 22),
-// bits per pixel (byte 28). Throws std::runtime_error, never naming the file:
+// (low 16 bits at 10), width (at 18) and height (at 22), both at most 65535,
+// bits per pixel (byte 28), compression (at 30, must be 0). Throws
+// std::runtime_error, never naming the file, checked in this order:
 //   "File not found"                         the file cannot be opened (or
 //                                            is a directory)
 //   "Bitmap header is truncated"             shorter than the 54-byte header
 //   "Invalid file format. Bitmap required!"  the signature is not "BM"
 //   "Top-down bitmaps are not supported"     the stored height is negative
+//   "Bitmap is wider or taller than 65535 pixels"
+//                                            either side is above 65535
+//                                            (a negative width counts so)
+//   "Compressed bitmaps are not supported"   the compression field is not 0
+//                                            (RLE8, RLE4, bit fields, ...)
 //   "Bitmap has no pixels"                   zero width, height or bit depth
 //   "Bitmap pixel data is truncated"         the pixel block the header
 //                                            describes does not fit in the file

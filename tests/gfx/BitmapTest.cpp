@@ -18,6 +18,13 @@ const char* const NotABitmap = "Invalid file format. Bitmap required!";
 const char* const TopDown = "Top-down bitmaps are not supported";
 const char* const NoPixels = "Bitmap has no pixels";
 const char* const PixelsTruncated = "Bitmap pixel data is truncated";
+const char* const Compressed = "Compressed bitmaps are not supported";
+const char* const TooLarge = "Bitmap is wider or taller than 65535 pixels";
+constexpr std::size_t CompressionField = 30;
+// Values of the compression field.
+constexpr std::uint32_t Rle8 = 1;
+constexpr std::uint32_t Rle4 = 2;
+constexpr std::uint32_t BitFields = 3;
 
 class BitmapTest : public testing::Test {
 protected:
@@ -88,19 +95,70 @@ TEST_F(BitmapTest, PixelsAreReadFromTheStoredOffsetAsRawPaletteIndices)
     EXPECT_EQ(bitmap.pixels, block);
 }
 
-TEST_F(BitmapTest, OnlyTheLowHalvesOfOffsetWidthAndHeightCount)
+TEST_F(BitmapTest, OnlyTheLowHalfOfThePixelOffsetCounts)
 {
     const Bytes block = patternBlock(12, 9, 2);
     Bytes bytes = makeBmp(3, 2, 24, block);
     put32(bytes, BmpPixelOffsetField, 0x10000u + BmpHeaderSize);
-    put32(bytes, BmpWidthField, 0x10000u + 3);
-    put32(bytes, BmpHeightField, 0x10000u + 2);
 
     Bitmap bitmap;
     readBitmap(file("high.bmp", bytes), bitmap);
     EXPECT_EQ(bitmap.width, 3);
     EXPECT_EQ(bitmap.height, 2);
     EXPECT_EQ(bitmap.pixels, block);
+}
+
+// Sides up to 65535 are read; larger ones would be cut to their low 16 bits
+// (65539 wide would read as 3), so they are refused instead.
+TEST_F(BitmapTest, SidesBeyondSixteenBitsAreRefusedNotCut)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t width;
+        std::uint32_t height;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"65535 wide: read, then short of pixels", 65535, 2, PixelsTruncated},
+        {"65535 rows: read, then short of pixels", 3, 65535, PixelsTruncated},
+        {"65536 wide", 0x10000u, 2, TooLarge},
+        {"65539 wide (low half 3)", 0x10000u + 3, 2, TooLarge},
+        {"65538 rows (low half 2)", 3, 0x10000u + 2, TooLarge},
+        {"a negative width", static_cast<std::uint32_t>(-3), 2, TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = makeBmp(3, 2, 24, patternBlock(12, 9, 2));
+        put32(bytes, BmpWidthField, c.width);
+        put32(bytes, BmpHeightField, c.height);
+        EXPECT_EQ(refusal(file("side.bmp", bytes)), c.message);
+    }
+}
+
+// Pixel blocks in RLE8, RLE4 or with bit-field masks would be read as raw
+// rows without a word: every compression but 0 is refused.
+TEST_F(BitmapTest, CompressedBitmapsAreRefused)
+{
+    struct Case {
+        const char* name;
+        int bitsPerPixel;
+        std::uint32_t compression;
+    };
+    const Case cases[] = {
+        {"an 8-bit height map in RLE8", 8, Rle8},
+        {"a 4-bit image in RLE4", 4, Rle4},
+        {"a 24-bit texture flagged RLE8", 24, Rle8},
+        {"32 bits with bit-field masks", 32, BitFields},
+        {"an unknown compression", 24, 0x47504A4Eu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t row = bitmapRowSize(4, c.bitsPerPixel);
+        Bytes bytes = makeBmp(4, 4, c.bitsPerPixel, patternBlock(row, row, 4));
+        EXPECT_EQ(refusal(file("plain.bmp", bytes)), "") << "read while not flagged";
+        put32(bytes, CompressionField, c.compression);
+        EXPECT_EQ(refusal(file("compressed.bmp", bytes)), Compressed);
+    }
 }
 
 TEST_F(BitmapTest, ABitmapCanBeReusedForAnotherFile)
@@ -149,6 +207,8 @@ TEST_F(BitmapTest, BrokenFilesAreRefusedWithoutNamingThem)
         {"offset past the end",
          with([&](Bytes& b) { put32(b, BmpPixelOffsetField, std::uint32_t(good.size() + 100)); }), PixelsTruncated},
         {"header claims 65535 x 65535 at 32 bits", makeBmp(65535, 65535, 32, Bytes(4, 0)), PixelsTruncated},
+        {"65536 wide", with([](Bytes& b) { put32(b, BmpWidthField, 0x10000u); }), TooLarge},
+        {"RLE8", with([](Bytes& b) { put32(b, CompressionField, Rle8); }), Compressed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +258,7 @@ TEST(BitmapRegression, FuzzerFindingsAreRefused)
         {"short-header.bmp", HeaderTruncated},    // 38 bytes
         {"offset-past-end.bmp", PixelsTruncated}, // offset 13824 in a 78-byte file
         {"rows-cut-short.bmp", PixelsTruncated},  // 24-byte block, 1 byte stored
-        {"huge-claim.bmp", PixelsTruncated},      // 16962 x 16962 at 66 bits in 55 bytes
+        {"huge-claim.bmp", TooLarge},             // 0x42424242 x 0x42424242 at 66 bits in 55 bytes
         {"top-down-huge-claim.bmp", TopDown},     // stored height -256, 8 GB claimed
     };
     const std::string folder = sourceDir() + "/tests/gfx/fixtures/bitmap/";

@@ -1,10 +1,11 @@
 // The real game binary, started over a copy of its asset folders in which one
 // file is broken: missing, empty, cut short, the wrong kind of file, the
-// wrong bit depth, a header that lies about sizes or offsets, garbage, a
-// model without meshes or normals, with polygons or with indices out of
-// range. Each start must end with one "Error on init: " line naming the
-// fault, status 255 (-1), within the hang limit, without the memory a lying
-// header asks for, and (in the sanitizer build) without a sanitizer report.
+// wrong bit depth, compressed or too large, a header that lies about sizes or
+// offsets, garbage, a model without meshes or normals, with polygons or with
+// indices out of range. Each start must end with one "Error on init: " line
+// naming the fault, status 255 (-1), within the hang limit, without the
+// memory a lying header asks for, and (in the sanitizer build) without a
+// sanitizer report.
 #include "support/ChildProcess.h"
 #include "support/TestPaths.h"
 
@@ -124,6 +125,8 @@ std::vector<Case> cases()
     const std::string notGrey = "Only 8bit images supported for terrain";
     const std::string noPixels = "Bitmap has no pixels";
     const std::string topDown = "Top-down bitmaps are not supported";
+    const std::string compressed = "Compressed bitmaps are not supported";
+    const std::string tooLarge = "Bitmap is wider or taller than 65535 pixels";
     const std::string notCompiled = "Shader not compiled.";
     const std::string noMesh = "Model holds no mesh";
     const std::string noNormals = "Model mesh has no normals";
@@ -169,6 +172,9 @@ std::vector<Case> cases()
         broken("top-down rows", "texture/Sun.bmp",
                [](const Bytes& b) { return put32(b, 22, static_cast<std::uint32_t>(-64)); }, topDown),
         broken("garbage", "texture/water.bmp", [](const Bytes&) { return garbage(12342, 2); }, noBitmap),
+        broken("flagged RLE8", "texture/Sun.bmp", [](const Bytes& b) { return put32(b, 30, 1); }, compressed),
+        broken("bit-field masks", "texture/water.bmp", [](const Bytes& b) { return put32(b, 30, 3); }, compressed),
+        broken("65536 pixels wide", "texture/Sun.bmp", [](const Bytes& b) { return put32(b, 18, 65536); }, tooLarge),
 
         // 8-bit height maps.
         special("missing", "texture/heightmap.bmp", Missing, "File not found"),
@@ -187,6 +193,9 @@ std::vector<Case> cases()
         broken("top-down rows", "texture/watermap.bmp",
                [](const Bytes& b) { return put32(b, 22, static_cast<std::uint32_t>(-120)); }, topDown),
         broken("garbage", "texture/heightmap.bmp", [](const Bytes&) { return garbage(20278, 3); }, noBitmap),
+        broken("flagged RLE8", "texture/heightmap.bmp", [](const Bytes& b) { return put32(b, 30, 1); }, compressed),
+        broken("flagged RLE4", "texture/watermap.bmp", [](const Bytes& b) { return put32(b, 30, 2); }, compressed),
+        broken("70000 rows", "texture/watermap.bmp", [](const Bytes& b) { return put32(b, 22, 70000); }, tooLarge),
 
         // Models.
         special("directory", "texture/Tiger/gun.obj", Directory, noMesh),

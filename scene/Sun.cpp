@@ -1,5 +1,6 @@
 #include "scene/Sun.h"
 
+#include "gfx/FramebufferStatus.h"
 #include "gfx/ShaderProgram.h"
 #include "scene/Input.h"
 #include "scene/Scene.h"
@@ -95,8 +96,9 @@ void Sun::render()
     for (unsigned i = 0; i < scene->objectCount(); ++i)
         scene->getObject(i)->renderDepth(program);
 
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        std::cout << "Sun: " << glewGetErrorString(glGetError()) << std::endl;
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        std::cout << "Sun: " << framebufferStatusName(status) << std::endl;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     glBindTexture(GL_TEXTURE_2D, depthTexture);

@@ -16,7 +16,8 @@
 // covering world x and y in [-10, 10] and z in [-5, 45], regenerates the
 // map's mip-maps, then rebinds framebuffer 0 with the viewport set to the
 // window's framebuffer size. An incomplete framebuffer prints one line
-// "Sun: " + GLEW's text for the pending GL error on standard output.
+// "Sun: " + the status found (e.g. "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT") on
+// standard output; pending GL errors are left for the frame loop to report.
 class Sun : public SceneObject {
 public:
     static constexpr GLsizei ShadowMapSize = 1024;

@@ -18,9 +18,10 @@ void appendVertex(MeshArrays& out, int i, int j)
     const float theta = u * 2.0f * Pi;
     const float phi = v * Pi;
 
-    out.positions.insert(out.positions.end(),
-                         {std::cos(phi) * std::sin(theta), std::sin(phi), std::cos(phi) * std::cos(theta)});
-    const glm::vec3 normal = glm::normalize(glm::vec3(std::sin(theta), std::sin(phi), std::cos(theta)));
+    const glm::vec3 position(std::cos(phi) * std::sin(theta), std::sin(phi), std::cos(phi) * std::cos(theta));
+    out.positions.insert(out.positions.end(), {position.x, position.y, position.z});
+    // Outward: a unit sphere around the origin faces away from its centre.
+    const glm::vec3 normal = glm::normalize(position);
     out.normals.insert(out.normals.end(), {normal.x, normal.y, normal.z});
     out.uvs.insert(out.uvs.end(), {u, v});
 }

@@ -1,4 +1,4 @@
-// The shell's sphere mesh: sizes, layout, first vertices, winding.
+// The shell's sphere mesh: sizes, layout, first vertices, outward normals, winding.
 #include "gfx/MeshArrays.h"
 #include "gfx/Sphere.h"
 
@@ -74,11 +74,36 @@ TEST_F(SphereMesh, FirstCellStartsAtTheBottomPole)
     }
     // The pole is a few millionths off the axis (pi is 3.14159), at y = -1.
     EXPECT_NEAR(at3(arrays->positions, 0).y, -1.0f, 1e-6f);
-    // Pole normal for i = 0: (0, -1, 1) / sqrt 2, not the outward direction.
+    // The bottom pole faces straight down.
     const glm::vec3 n = at3(arrays->normals, 0);
-    EXPECT_NEAR(n.x, 0.0f, 1e-6f);
-    EXPECT_NEAR(n.y, -0.70710678f, 1e-5f);
-    EXPECT_NEAR(n.z, 0.70710678f, 1e-5f);
+    EXPECT_NEAR(n.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(n.y, -1.0f, 1e-6f);
+    EXPECT_NEAR(n.z, 0.0f, 1e-5f);
+}
+
+// A unit sphere around the origin faces away from its centre everywhere, so
+// that the side turned to the light is the lit one: each normal points along
+// its own vertex, at the poles and at every latitude between.
+TEST_F(SphereMesh, EveryNormalPointsOutwardAlongItsVertex)
+{
+    std::size_t worst = 0;
+    float worstCosine = 2.0f;
+    for (std::size_t k = 0; k < 240000; ++k) {
+        const glm::vec3 outward = glm::normalize(at3(arrays->positions, k));
+        const float cosine = glm::dot(at3(arrays->normals, k), outward);
+        if (cosine < worstCosine) {
+            worstCosine = cosine;
+            worst = k;
+        }
+    }
+    EXPECT_GT(worstCosine, 0.99999f) << "vertex " << worst << " at " << at3(arrays->positions, worst).x << ", "
+                                     << at3(arrays->positions, worst).y << ", " << at3(arrays->positions, worst).z;
+    // Half way up, at longitude 90 degrees: (cos 45, sin 45, 0).
+    const std::size_t k = (50 * 200 + 150) * 6; // strip i = 50, cell j = 50: corner (50, 50)
+    const glm::vec3 n = at3(arrays->normals, k);
+    EXPECT_NEAR(n.x, 0.70710678f, 1e-4f);
+    EXPECT_NEAR(n.y, 0.70710678f, 1e-4f);
+    EXPECT_NEAR(n.z, 0.0f, 1e-4f);
 }
 
 TEST_F(SphereMesh, EquatorVertexFacesPlusZ)

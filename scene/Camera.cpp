@@ -12,11 +12,13 @@ namespace {
 constexpr float FieldOfViewDegrees = 60.0f;
 constexpr float NearPlane = 0.01f;
 constexpr float FarPlane = 20.0f;
-constexpr float LookRate = 1.5f;      // radians per pixel per second
-constexpr double ZoomPerPixel = 0.01; // middle-button zoom per pixel of offset
-constexpr float DragFlightSpeed = 50.0f;
-constexpr float KeyFlightSpeed = 10.0f;
-constexpr float ZoomKeyStep = 0.001f; // per frame
+// Mouse controls act per pixel the cursor moves, held keys per second; both
+// give what the camera has always done in a frame of 1/60 s.
+constexpr double LookPerPixel = 1.5 / 60.0; // radians per pixel of cursor motion
+constexpr double ZoomPerPixel = 0.01;       // middle-button zoom per pixel of vertical motion
+constexpr float DragFlightSpeed = 50.0f;    // units per second
+constexpr float KeyFlightSpeed = 10.0f;     // units per second
+constexpr double ZoomKeyRate = 0.001 * 60.0; // zoom per second a key is held
 constexpr float QuarterTurn = 1.57f;
 }
 
@@ -28,7 +30,7 @@ Camera::Camera(Input* input)
     int height = 0;
     input->windowSize(width, height);
     projection = glm::mat4(1.0f);
-    rebuildProjection(width, height);
+    followFramebuffer();
     anchorX = 0.5 * width;
     anchorY = 0.5 * height;
     rebuildView();
@@ -56,8 +58,13 @@ void Camera::rebuildView()
     view = glm::lookAt(position, position + forward, up);
 }
 
-void Camera::rebuildProjection(int width, int height)
+void Camera::followFramebuffer()
 {
+    int width = 0;
+    int height = 0;
+    input->framebufferSize(width, height);
+    if (width == projectedWidth && height == projectedHeight && zoom == projectedZoom)
+        return;
     if (width <= 0 || height <= 0)
         return; // minimised: keep the last good projection
     const glm::mat4 candidate = glm::perspective(FieldOfViewDegrees * zoom * DegreesToRadians,
@@ -68,6 +75,9 @@ void Camera::rebuildProjection(int width, int height)
             if (!std::isfinite(candidate[c][r]))
                 return; // a zoom of exactly 0 sees nothing: keep the last good projection
     projection = candidate;
+    projectedWidth = width;
+    projectedHeight = height;
+    projectedZoom = zoom;
 }
 
 void Camera::update(double dt)
@@ -75,19 +85,19 @@ void Camera::update(double dt)
     double x = 0.0;
     double y = 0.0;
     input->cursorPos(x, y);
-    int width = 0;
-    int height = 0;
-    input->windowSize(width, height);
     const float t = static_cast<float>(dt);
 
     if (input->mouseButtonDown(GLFW_MOUSE_BUTTON_LEFT)) {
         input->setCursorPos(anchorX, anchorY);
-        verticalAngle += static_cast<float>(LookRate * t * (anchorY - y));
-        horizontalAngle += static_cast<float>(LookRate * t * (anchorX - x));
+        verticalAngle += static_cast<float>(LookPerPixel * (anchorY - y));
+        horizontalAngle += static_cast<float>(LookPerPixel * (anchorX - x));
         rebuildView();
     } else if (input->mouseButtonDown(GLFW_MOUSE_BUTTON_MIDDLE)) {
+        // The cursor is not warped: the anchor follows it, so that each
+        // frame zooms by the motion since the last one.
         zoom -= static_cast<float>(ZoomPerPixel * (anchorY - y));
-        rebuildProjection(width, height);
+        anchorX = x;
+        anchorY = y;
     } else if (input->mouseButtonDown(GLFW_MOUSE_BUTTON_RIGHT)) {
         input->setCursorPos(anchorX, anchorY);
         const double dy = anchorY - y;
@@ -114,13 +124,12 @@ void Camera::update(double dt)
         position += right() * t * KeyFlightSpeed;
         rebuildView();
     } else if (input->keyDown(GLFW_KEY_1)) {
-        zoom += ZoomKeyStep;
-        rebuildProjection(width, height);
+        zoom += static_cast<float>(ZoomKeyRate * dt);
     } else if (input->keyDown(GLFW_KEY_2)) {
-        zoom -= ZoomKeyStep;
-        rebuildProjection(width, height);
+        zoom -= static_cast<float>(ZoomKeyRate * dt);
     } else {
         anchorX = x;
         anchorY = y;
     }
+    followFramebuffer();
 }

@@ -11,11 +11,17 @@ class Input;
 // Angles are radians; the world is z-up. direction = (cos v sin h,
 // cos v cos h, sin v), right = (sin(h - 1.57), cos(h - 1.57), 0),
 // up = cross(right, direction); view = lookAt(position, position + direction,
-// up); projection = perspective(60 * zoom degrees, width / height, 0.01, 20).
-// Controls (one case per frame, first match wins): left button looks, middle
-// button zooms, right button flies by drag, arrows fly at 10 units/s, 1 and 2
-// zoom; otherwise the cursor anchor follows the cursor.
-// A window of zero width or height (minimised), or a zoom that gives no
+// up); projection = perspective(60 * zoom degrees, width / height, 0.01, 20)
+// with the framebuffer's width and height in pixels, rebuilt whenever the
+// framebuffer's size or the zoom has changed, so a resized window is never
+// stretched.
+// Controls (one case per frame, first match wins): the left button looks
+// (0.025 rad per pixel the mouse moves), the middle button zooms (0.01 per
+// pixel it moves up or down), the right button flies by drag (50 units/s
+// while the mouse moves), arrows fly at 10 units/s, 1 and 2 zoom by 0.06 per
+// second; otherwise the cursor anchor follows the cursor. The same input
+// gives the same result at any frame rate.
+// A framebuffer of zero width or height (minimised), or a zoom that gives no
 // finite projection, keeps the last good projection.
 class Camera : public SceneObject {
 public:
@@ -40,5 +46,11 @@ public:
 
 private:
     void rebuildView();
-    void rebuildProjection(int width, int height);
+    // Rebuilds the projection when the framebuffer's size or the zoom differs
+    // from the ones it was made with; keeps it when no finite one results.
+    void followFramebuffer();
+
+    int projectedWidth = 0; // framebuffer size and zoom of `projection`
+    int projectedHeight = 0;
+    float projectedZoom = 0.0f;
 };

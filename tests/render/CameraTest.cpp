@@ -1,5 +1,6 @@
-// Camera flight driven by scripted input: one frame per row, from the
-// starting camera in an 800 x 600 window (anchor at the centre).
+// Camera flight driven by scripted input, checked by what a viewer would see:
+// where the eye is and looks, how wide the view is, whether a square stays
+// square on screen, and that the same input does the same at any frame rate.
 #include "scene/Camera.h"
 #include "scene/Keys.h"
 #include "support/Finite.h"
@@ -16,23 +17,15 @@
 namespace {
 
 constexpr float Tolerance = 1e-4f;
+// right() is 1.57 rad (not quite pi/2) from the view direction: the eye's x
+// axis is right() within this.
+constexpr float RightTolerance = 2e-3f;
 
-glm::vec3 directionOf(float h, float v)
+void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance, const std::string& what)
 {
-    return glm::vec3(std::cos(v) * std::sin(h), std::cos(v) * std::cos(h), std::sin(v));
-}
-
-glm::vec3 rightOf(float h) { return glm::vec3(std::sin(h - 1.57f), std::cos(h - 1.57f), 0.0f); }
-
-glm::mat4 viewOf(const glm::vec3& position, float h, float v)
-{
-    const glm::vec3 d = directionOf(h, v);
-    return glm::lookAt(position, position + d, glm::cross(rightOf(h), d));
-}
-
-glm::mat4 projectionOf(float zoom, float aspect)
-{
-    return glm::perspective(60.0f * zoom * 0.017453292f, aspect, 0.01f, 20.0f);
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
 void expectMatrixNear(const glm::mat4& actual, const glm::mat4& expected, const std::string& what)
@@ -42,11 +35,40 @@ void expectMatrixNear(const glm::mat4& actual, const glm::mat4& expected, const 
             EXPECT_NEAR(actual[c][r], expected[c][r], Tolerance) << what << " [" << c << "][" << r << "]";
 }
 
-const float H0 = 3.14f;  // starting horizontal angle
-const float V0 = -3.14f; // starting vertical angle
-const glm::vec3 P0(0.0f, -10.0f, 5.0f);
-const glm::vec3 D0 = directionOf(H0, V0);
-const glm::vec3 R0 = rightOf(H0);
+// The view puts the eye at the camera's position, looking along direction()
+// with right() to its right.
+void expectViewFollowsTheCamera(const Camera& camera)
+{
+    const auto eye = [&](const glm::vec4& p) { return glm::vec3(camera.view * p); };
+    expectNear(eye(glm::vec4(camera.position, 1.0f)), glm::vec3(0.0f), Tolerance, "the eye");
+    expectNear(eye(glm::vec4(camera.position + camera.direction(), 1.0f)), glm::vec3(0.0f, 0.0f, -1.0f), Tolerance,
+               "one unit ahead");
+    expectNear(eye(glm::vec4(camera.right(), 0.0f)), glm::vec3(1.0f, 0.0f, 0.0f), RightTolerance, "to the right");
+}
+
+// Where a point of eye space lands, in normalized device coordinates.
+glm::vec2 ndcOf(const glm::mat4& projection, const glm::vec3& eyePoint)
+{
+    const glm::vec4 clip = projection * glm::vec4(eyePoint, 1.0f);
+    return glm::vec2(clip) / clip.w;
+}
+
+// The vertical field of view is 60 * zoom degrees: a point 30 * zoom degrees
+// above the line of sight lands on the picture's top edge.
+void expectFieldOfView(const glm::mat4& projection, float zoom)
+{
+    const float rise = std::tan(glm::radians(30.0f * zoom));
+    EXPECT_NEAR(ndcOf(projection, glm::vec3(0.0f, 2.0f * rise, -2.0f)).y, 1.0f, 1e-4f) << "zoom " << zoom;
+}
+
+// A small square straight ahead covers as many pixels across as up and down
+// in a framebuffer of width x height pixels: 1 when nothing is stretched.
+float squareShape(const glm::mat4& projection, int width, int height)
+{
+    const float across = ndcOf(projection, glm::vec3(0.1f, 0.0f, -1.0f)).x * 0.5f * float(width);
+    const float up = ndcOf(projection, glm::vec3(0.0f, 0.1f, -1.0f)).y * 0.5f * float(height);
+    return across / up;
+}
 
 struct FlightCase {
     std::string name;
@@ -55,55 +77,54 @@ struct FlightCase {
     double dx; // cursor offset from the anchor (400, 300), window pixels
     double dy; // positive is down
     double dt;
-    float horizontal; // expected after the frame
-    float vertical;
-    glm::vec3 position;
-    float zoom;
-    bool warped;       // cursor put back to the anchor
-    bool anchorMoves;  // anchor follows the cursor
+    float turn;      // horizontal angle gained, radians
+    float raise;     // vertical angle gained
+    float forward;   // units flown along the view direction
+    float rightward; // units flown along right()
+    float zoom;      // zoom gained
+    bool warped;     // cursor put back to the anchor
+    bool anchorMoves; // anchor follows the cursor
 };
 
+// The mouse turns the view 0.025 rad per pixel it moves and zooms 0.01 per
+// pixel; drag flight is 50 units per second, the arrows 10, keys 1 and 2 zoom
+// 0.06 per second.
 const std::vector<FlightCase>& flightCases()
 {
     const int Left = GLFW_MOUSE_BUTTON_LEFT;
     const int Middle = GLFW_MOUSE_BUTTON_MIDDLE;
     const int Right = GLFW_MOUSE_BUTTON_RIGHT;
     static const std::vector<FlightCase> cases = {
-        {"no input: the anchor follows the cursor", {}, {}, 12, -7, 0.1, H0, V0, P0, 1.0f, false, true},
-        {"left button, 10 px up, 0.1 s: look up 1.5 rad", {Left}, {}, 0, -10, 0.1, H0, V0 + 1.5f, P0, 1.0f, true,
+        {"no input: the anchor follows the cursor", {}, {}, 12, -7, 0.1, 0, 0, 0, 0, 0, false, true},
+        {"left button, 10 px up: raise 0.25 rad", {Left}, {}, 0, -10, 0.1, 0, 0.25f, 0, 0, 0, true, false},
+        {"left button, 20 px left, any dt: turn 0.5 rad", {Left}, {}, -20, 0, 0.7, 0.5f, 0, 0, 0, 0, true, false},
+        {"left button, down and right", {Left}, {}, 4, 6, 0.1, -0.1f, -0.15f, 0, 0, 0, true, false},
+        {"middle button, 20 px up: zoom in by 0.2", {Middle}, {}, 0, -20, 0.1, 0, 0, 0, 0, -0.2f, false, true},
+        {"middle button, 30 px down, any dt: zoom out by 0.3", {Middle}, {}, 0, 30, 0.7, 0, 0, 0, 0, 0.3f, false,
+         true},
+        {"right button, 1 px up: forward 50 units/s", {Right}, {}, 0, -1, 0.1, 0, 0, 5.0f, 0, 0, true, false},
+        {"right button, 200 px down: backward, size ignored", {Right}, {}, 0, 200, 0.1, 0, 0, -5.0f, 0, 0, true,
          false},
-        {"left button, 20 px left, 0.05 s: turn left 1.5 rad", {Left}, {}, -20, 0, 0.05, H0 + 1.5f, V0, P0, 1.0f, true,
+        {"right button, left of the anchor: to the right", {Right}, {}, -3, 0, 0.1, 0, 0, 0, 5.0f, 0, true, false},
+        {"right button, up and right: forward and to the left", {Right}, {}, 8, -8, 0.02, 0, 0, 1.0f, -1.0f, 0, true,
          false},
-        {"left button, down and right", {Left}, {}, 4, 6, 0.1, H0 - 0.6f, V0 - 0.9f, P0, 1.0f, true, false},
-        {"middle button, 20 px up: zoom in by 0.2", {Middle}, {}, 0, -20, 0.1, H0, V0, P0, 0.8f, false, false},
-        {"middle button, 30 px down: zoom out by 0.3, any dt", {Middle}, {}, 0, 30, 0.7, H0, V0, P0, 1.3f, false,
+        {"right button at the anchor: no motion", {Right}, {}, 0, 0, 0.1, 0, 0, 0, 0, 0, true, false},
+        {"up arrow, 0.5 s: forward 5 units", {}, {GLFW_KEY_UP}, 0, 0, 0.5, 0, 0, 5.0f, 0, 0, false, false},
+        {"down arrow: backward", {}, {GLFW_KEY_DOWN}, 0, 0, 0.5, 0, 0, -5.0f, 0, 0, false, false},
+        {"left arrow: to the left", {}, {GLFW_KEY_LEFT}, 0, 0, 0.5, 0, 0, 0, -5.0f, 0, false, false},
+        {"right arrow: to the right", {}, {GLFW_KEY_RIGHT}, 0, 0, 0.5, 0, 0, 0, 5.0f, 0, false, false},
+        {"up and down arrows: forward only", {}, {GLFW_KEY_UP, GLFW_KEY_DOWN}, 0, 0, 0.5, 0, 0, 5.0f, 0, 0, false,
          false},
-        {"right button, 1 px up: forward 50 units/s", {Right}, {}, 0, -1, 0.1, H0, V0, P0 + D0 * 5.0f, 1.0f, true,
+        {"left and right arrows: left only", {}, {GLFW_KEY_LEFT, GLFW_KEY_RIGHT}, 0, 0, 0.5, 0, 0, 0, -5.0f, 0, false,
          false},
-        {"right button, 200 px down: backward, size ignored", {Right}, {}, 0, 200, 0.1, H0, V0, P0 - D0 * 5.0f, 1.0f,
-         true, false},
-        {"right button, left of the anchor: to the right", {Right}, {}, -3, 0, 0.1, H0, V0, P0 + R0 * 5.0f, 1.0f, true,
+        {"up arrow with the left button: only turns", {Left}, {GLFW_KEY_UP}, -10, 0, 0.1, 0.25f, 0, 0, 0, 0, true,
          false},
-        {"right button, up and right: forward and to the left", {Right}, {}, 8, -8, 0.02, H0, V0,
-         P0 + D0 * 1.0f - R0 * 1.0f, 1.0f, true, false},
-        {"right button at the anchor: no motion", {Right}, {}, 0, 0, 0.1, H0, V0, P0, 1.0f, true, false},
-        {"up arrow, 0.5 s: forward 5 units", {}, {GLFW_KEY_UP}, 0, 0, 0.5, H0, V0, P0 + D0 * 5.0f, 1.0f, false, false},
-        {"down arrow: backward", {}, {GLFW_KEY_DOWN}, 0, 0, 0.5, H0, V0, P0 - D0 * 5.0f, 1.0f, false, false},
-        {"left arrow: to the left", {}, {GLFW_KEY_LEFT}, 0, 0, 0.5, H0, V0, P0 - R0 * 5.0f, 1.0f, false, false},
-        {"right arrow: to the right", {}, {GLFW_KEY_RIGHT}, 0, 0, 0.5, H0, V0, P0 + R0 * 5.0f, 1.0f, false, false},
-        {"up and down arrows: forward only", {}, {GLFW_KEY_UP, GLFW_KEY_DOWN}, 0, 0, 0.5, H0, V0, P0 + D0 * 5.0f, 1.0f,
-         false, false},
-        {"left and right arrows: left only", {}, {GLFW_KEY_LEFT, GLFW_KEY_RIGHT}, 0, 0, 0.5, H0, V0, P0 - R0 * 5.0f,
-         1.0f, false, false},
-        {"up arrow with the left button: only turns", {Left}, {GLFW_KEY_UP}, -10, 0, 0.1, H0 + 1.5f, V0, P0, 1.0f,
-         true, false},
-        {"left and middle buttons: looking wins", {Left, Middle}, {}, 0, -10, 0.1, H0, V0 + 1.5f, P0, 1.0f, true,
+        {"left and middle buttons: looking wins", {Left, Middle}, {}, 0, -10, 0.1, 0, 0.25f, 0, 0, 0, true, false},
+        {"key 1, 0.5 s: zoom out by 0.03", {}, {GLFW_KEY_1}, 5, 5, 0.5, 0, 0, 0, 0, 0.03f, false, false},
+        {"key 2, 0.1 s: zoom in by 0.006", {}, {GLFW_KEY_2}, 0, 0, 0.1, 0, 0, 0, 0, -0.006f, false, false},
+        {"key 1 with an arrow: the arrow wins", {}, {GLFW_KEY_1, GLFW_KEY_RIGHT}, 0, 0, 0.5, 0, 0, 0, 5.0f, 0, false,
          false},
-        {"key 1: zoom out 0.001 whatever dt", {}, {GLFW_KEY_1}, 5, 5, 3.0, H0, V0, P0, 1.001f, false, false},
-        {"key 2: zoom in 0.001", {}, {GLFW_KEY_2}, 0, 0, 0.1, H0, V0, P0, 0.999f, false, false},
-        {"key 1 with an arrow: the arrow wins", {}, {GLFW_KEY_1, GLFW_KEY_RIGHT}, 0, 0, 0.5, H0, V0, P0 + R0 * 5.0f,
-         1.0f, false, false},
-        {"Escape is not the camera's: anchor follows", {}, {GLFW_KEY_ESCAPE}, -30, 40, 0.1, H0, V0, P0, 1.0f, false,
+        {"Escape is not the camera's: anchor follows", {}, {GLFW_KEY_ESCAPE}, -30, 40, 0.1, 0, 0, 0, 0, 0, false,
          true},
     };
     return cases;
@@ -119,6 +140,11 @@ TEST_P(CameraFlight, OneFrameMovesAsExpected)
     Camera camera(&input);
     ASSERT_DOUBLE_EQ(camera.anchorX, 400.0);
     ASSERT_DOUBLE_EQ(camera.anchorY, 300.0);
+    const float h0 = camera.horizontalAngle;
+    const float v0 = camera.verticalAngle;
+    const glm::vec3 p0 = camera.position;
+    const glm::vec3 ahead = camera.direction();
+    const glm::vec3 aside = camera.right();
     const glm::mat4 viewBefore = camera.view;
     const glm::mat4 projectionBefore = camera.projection;
 
@@ -128,12 +154,10 @@ TEST_P(CameraFlight, OneFrameMovesAsExpected)
     input.cursorY = 300.0 + row.dy;
     camera.update(row.dt);
 
-    EXPECT_NEAR(camera.horizontalAngle, row.horizontal, Tolerance);
-    EXPECT_NEAR(camera.verticalAngle, row.vertical, Tolerance);
-    EXPECT_NEAR(camera.position.x, row.position.x, Tolerance);
-    EXPECT_NEAR(camera.position.y, row.position.y, Tolerance);
-    EXPECT_NEAR(camera.position.z, row.position.z, Tolerance);
-    EXPECT_NEAR(camera.zoom, row.zoom, 1e-6f);
+    EXPECT_NEAR(camera.horizontalAngle - h0, row.turn, Tolerance);
+    EXPECT_NEAR(camera.verticalAngle - v0, row.raise, Tolerance);
+    expectNear(camera.position, p0 + row.forward * ahead + row.rightward * aside, Tolerance, "position");
+    EXPECT_NEAR(camera.zoom, 1.0f + row.zoom, 1e-6f);
 
     EXPECT_EQ(input.cursorWarps, row.warped ? 1 : 0);
     if (row.warped) {
@@ -143,13 +167,12 @@ TEST_P(CameraFlight, OneFrameMovesAsExpected)
     EXPECT_DOUBLE_EQ(camera.anchorX, row.anchorMoves ? 400.0 + row.dx : 400.0);
     EXPECT_DOUBLE_EQ(camera.anchorY, row.anchorMoves ? 300.0 + row.dy : 300.0);
 
-    // The view always follows the state; the projection changes with the zoom only.
-    expectMatrixNear(camera.view, viewOf(camera.position, camera.horizontalAngle, camera.verticalAngle), "view");
-    if (row.zoom == 1.0f)
+    expectViewFollowsTheCamera(camera);
+    expectFieldOfView(camera.projection, camera.zoom);
+    EXPECT_NEAR(squareShape(camera.projection, 800, 600), 1.0f, 1e-4f);
+    if (row.zoom == 0.0f)
         expectMatrixNear(camera.projection, projectionBefore, "projection");
-    else
-        expectMatrixNear(camera.projection, projectionOf(row.zoom, 800.0f / 600.0f), "projection");
-    if (row.horizontal == H0 && row.vertical == V0 && row.position == P0)
+    if (row.turn == 0.0f && row.raise == 0.0f && row.forward == 0.0f && row.rightward == 0.0f)
         expectMatrixNear(camera.view, viewBefore, "unchanged view");
 }
 
@@ -159,11 +182,14 @@ TEST(Camera, StartsBehindTheOriginLookingNorthUpright)
 {
     ScriptedInput input;
     Camera camera(&input);
-    EXPECT_NEAR(camera.direction().y, 1.0f, 1e-5f);
-    EXPECT_NEAR(camera.right().x, 1.0f, 1e-5f);
-    EXPECT_NEAR(glm::cross(camera.right(), camera.direction()).z, 1.0f, 1e-5f);
-    expectMatrixNear(camera.view, viewOf(P0, H0, V0), "view");
-    expectMatrixNear(camera.projection, projectionOf(1.0f, 800.0f / 600.0f), "projection");
+    expectNear(camera.position, glm::vec3(0.0f, -10.0f, 5.0f), 0.0f, "position");
+    expectNear(camera.direction(), glm::vec3(0.0f, 1.0f, 0.0f), 2e-3f, "looks along +y");
+    expectNear(camera.right(), glm::vec3(1.0f, 0.0f, 0.0f), 2e-3f, "right is +x");
+    // World up is the eye's up.
+    expectNear(glm::vec3(camera.view * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f)), glm::vec3(0.0f, 1.0f, 0.0f), 4e-3f, "up");
+    expectViewFollowsTheCamera(camera);
+    expectFieldOfView(camera.projection, 1.0f);
+    EXPECT_NEAR(squareShape(camera.projection, 800, 600), 1.0f, 1e-4f);
     // The origin is in front of the camera and on screen.
     const glm::vec4 clip = camera.projection * camera.view * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     EXPECT_GT(clip.w, 0.0f);
@@ -175,6 +201,7 @@ TEST(Camera, HeldButtonKeepsTheAnchorAndWarpsEveryFrame)
 {
     ScriptedInput input;
     Camera camera(&input);
+    const float v0 = camera.verticalAngle;
     input.cursorX = 450.0;
     input.cursorY = 250.0;
     camera.update(0.01); // no button: the anchor moves to (450, 250)
@@ -185,33 +212,89 @@ TEST(Camera, HeldButtonKeepsTheAnchorAndWarpsEveryFrame)
     }
     EXPECT_EQ(input.cursorWarps, 3);
     EXPECT_DOUBLE_EQ(input.cursorY, 250.0);
-    EXPECT_NEAR(camera.verticalAngle, V0 + 3 * 1.5f * 0.1f * 2.0f, Tolerance);
+    EXPECT_NEAR(camera.verticalAngle - v0, 0.15f, Tolerance) << "6 px in all";
 }
 
-TEST(Camera, MiddleButtonZoomKeepsGrowingWithoutWarp)
+// The same motion of the mouse or the same time a key is held does the same
+// at 20, 60 or 144 frames per second.
+TEST(Camera, TheSameInputDoesTheSameAtAnyFrameRate)
 {
-    ScriptedInput input;
-    Camera camera(&input);
-    input.buttons = {GLFW_MOUSE_BUTTON_MIDDLE};
-    input.cursorY = 290.0;
-    for (int frame = 0; frame < 5; ++frame)
-        camera.update(0.016);
-    EXPECT_NEAR(camera.zoom, 0.5f, 1e-5f);
-    EXPECT_EQ(input.cursorWarps, 0);
+    struct Control {
+        const char* name;
+        int button; // -1: none
+        int key;    // -1: none
+        double dx;  // cursor motion over the second, pixels
+        double dy;
+        float turn; // gained over the second
+        float zoom;
+        float forward;
+    };
+    const Control controls[] = {
+        {"looking: 120 px left", GLFW_MOUSE_BUTTON_LEFT, -1, -120.0, 0.0, 3.0f, 0.0f, 0.0f},
+        {"zooming: 40 px up", GLFW_MOUSE_BUTTON_MIDDLE, -1, 0.0, -40.0, 0.0f, -0.4f, 0.0f},
+        {"key 1 held", -1, GLFW_KEY_1, 0.0, 0.0, 0.0f, 0.06f, 0.0f},
+        {"key 2 held", -1, GLFW_KEY_2, 0.0, 0.0, 0.0f, -0.06f, 0.0f},
+        {"up arrow held", -1, GLFW_KEY_UP, 0.0, 0.0, 0.0f, 0.0f, 10.0f},
+    };
+    for (const Control& control : controls) {
+        for (const int rate : {20, 60, 144}) {
+            SCOPED_TRACE(testing::Message() << control.name << " at " << rate << " frames per second");
+            ScriptedInput input;
+            Camera camera(&input);
+            const float h0 = camera.horizontalAngle;
+            const glm::vec3 p0 = camera.position;
+            const glm::vec3 ahead = camera.direction();
+            if (control.button >= 0)
+                input.buttons = {control.button};
+            if (control.key >= 0)
+                input.keys = {control.key};
+            const double dt = 1.0 / rate;
+            for (int frame = 0; frame < rate; ++frame) {
+                // The mouse moves evenly from wherever the cursor is (the
+                // camera may have warped it back).
+                input.cursorX += control.dx / rate;
+                input.cursorY += control.dy / rate;
+                camera.update(dt);
+            }
+            // Then half a second with the mouse held still.
+            for (int frame = 0; frame < rate / 2 && control.button >= 0; ++frame)
+                camera.update(dt);
+            EXPECT_NEAR(camera.horizontalAngle - h0, control.turn, 5e-4f);
+            EXPECT_NEAR(camera.zoom, 1.0f + control.zoom, 1e-4f);
+            expectNear(camera.position, p0 + control.forward * ahead, 1e-3f, "position");
+            expectFieldOfView(camera.projection, camera.zoom);
+        }
+    }
 }
 
-TEST(Camera, ResizePicksUpOnlyWithTheNextZoomChange)
+// The picture is never stretched: whenever the framebuffer's shape changes,
+// the next frame's projection takes it, with the field of view kept.
+TEST(Camera, ProjectionFollowsTheFramebufferShape)
 {
+    struct Size {
+        int width, height, framebufferWidth, framebufferHeight;
+    };
+    const Size sizes[] = {
+        {1200, 600, 1200, 600}, // a wide window
+        {600, 600, 600, 600},
+        {500, 900, 500, 900}, // a tall one
+        {600, 300, 1200, 600}, // two pixels per screen unit
+        {800, 600, 1000, 400}, // framebuffer and window of different shapes: the framebuffer counts
+        {800, 600, 800, 600},
+    };
     ScriptedInput input;
     Camera camera(&input);
-    const glm::mat4 start = camera.projection;
-    input.width = 1000;
-    input.height = 500;
-    camera.update(0.1);
-    expectMatrixNear(camera.projection, start, "before zooming");
-    input.press(GLFW_KEY_1);
-    camera.update(0.1);
-    expectMatrixNear(camera.projection, projectionOf(1.001f, 2.0f), "after zooming");
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(testing::Message() << "window " << s.width << " x " << s.height << ", framebuffer "
+                                        << s.framebufferWidth << " x " << s.framebufferHeight);
+        input.width = s.width;
+        input.height = s.height;
+        input.framebufferWidth = s.framebufferWidth;
+        input.framebufferHeight = s.framebufferHeight;
+        camera.update(0.02); // no input at all
+        EXPECT_NEAR(squareShape(camera.projection, s.framebufferWidth, s.framebufferHeight), 1.0f, 1e-4f);
+        expectFieldOfView(camera.projection, 1.0f);
+    }
 }
 
 TEST(Camera, MinimisedWindowKeepsTheLastGoodProjection)
@@ -220,25 +303,26 @@ TEST(Camera, MinimisedWindowKeepsTheLastGoodProjection)
     Camera camera(&input);
     const glm::mat4 good = camera.projection;
     for (const auto& size : {std::pair<int, int>{0, 0}, {800, 0}, {0, 600}}) {
-        input.width = size.first;
-        input.height = size.second;
+        input.framebufferWidth = size.first;
+        input.framebufferHeight = size.second;
         input.keys = {GLFW_KEY_1};
         camera.update(0.1);
         input.keys.clear();
         input.buttons = {GLFW_MOUSE_BUTTON_MIDDLE};
-        input.cursorY = 310.0;
+        input.cursorY += 10.0;
         camera.update(0.1);
         input.buttons.clear();
-        input.cursorY = 300.0;
+        camera.update(0.1);
         EXPECT_TRUE(allFinite(camera.projection)) << size.first << " x " << size.second;
         expectMatrixNear(camera.projection, good, "minimised");
     }
-    // The zoom went on changing meanwhile; restoring the window applies it.
-    input.width = 800;
-    input.height = 600;
-    input.keys = {GLFW_KEY_1};
+    // The zoom went on changing meanwhile; the restored window shows it at once.
+    EXPECT_NEAR(camera.zoom, 1.0f + 3 * (0.006f + 0.1f), 1e-5f);
+    input.framebufferWidth = 800;
+    input.framebufferHeight = 600;
     camera.update(0.1);
-    expectMatrixNear(camera.projection, projectionOf(camera.zoom, 800.0f / 600.0f), "restored");
+    expectFieldOfView(camera.projection, camera.zoom);
+    EXPECT_NEAR(squareShape(camera.projection, 800, 600), 1.0f, 1e-4f);
 }
 
 TEST(Camera, StartingMinimisedGivesAFiniteProjection)
@@ -246,9 +330,16 @@ TEST(Camera, StartingMinimisedGivesAFiniteProjection)
     ScriptedInput input;
     input.width = 0;
     input.height = 0;
+    input.framebufferWidth = 0;
+    input.framebufferHeight = 0;
     Camera camera(&input);
     EXPECT_TRUE(allFinite(camera.projection));
     EXPECT_TRUE(allFinite(camera.view));
+    // Once the window has a size, the projection fits it.
+    input.framebufferWidth = 1200;
+    input.framebufferHeight = 600;
+    camera.update(0.02);
+    EXPECT_NEAR(squareShape(camera.projection, 1200, 600), 1.0f, 1e-4f);
 }
 
 TEST(Camera, ZoomDrivenToZeroKeepsTheLastGoodProjection)
@@ -269,11 +360,11 @@ TEST(Camera, AnyVerticalAngleGivesAFiniteView)
     ScriptedInput input;
     Camera camera(&input);
     input.buttons = {GLFW_MOUSE_BUTTON_LEFT};
-    input.cursorY = 299.0;
+    input.cursorY = 294.0;
     for (int frame = 0; frame < 200; ++frame) {
         camera.update(0.1); // +0.15 rad per frame, several turns
         ASSERT_TRUE(allFinite(camera.view)) << "frame " << frame;
-        input.cursorY = 299.0;
+        input.cursorY = 294.0;
     }
 }
 

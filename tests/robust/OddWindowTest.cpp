@@ -151,7 +151,7 @@ TEST_F(OddWindow, ACameraFlownAndZoomedWhileMinimisedStaysFinite)
     setWindow(w->input, HiddenWidth, HiddenHeight, HiddenWidth, HiddenHeight);
     w->input.cursorX = HiddenWidth / 2.0;
     w->input.cursorY = HiddenHeight / 2.0;
-    w->frames(1, Dt, {GLFW_KEY_1}); // a zoom step rebuilds the projection for the new size
+    w->frames(1, Dt, {GLFW_KEY_1}); // a zoom step in the restored window
     w->frames(1, Dt); // let the cursor anchor follow the cursor again
     const Camera& camera = *w->world.scene->getCamera();
     EXPECT_TRUE(allFinite(camera.view));
@@ -179,8 +179,7 @@ TEST_F(OddWindow, TheViewportFollowsEveryFramebufferSize)
         SCOPED_TRACE(testing::Message() << "window " << s.width << " x " << s.height << ", framebuffer "
                                         << s.framebufferWidth << " x " << s.framebufferHeight);
         setWindow(w->input, s.width, s.height, s.framebufferWidth, s.framebufferHeight);
-        // A zoom step in and out picks up the new window size (the camera
-        // rebuilds its projection only when the zoom changes).
+        // A zoom step in and out, in a window of the new size.
         w->frames(1, Dt, {GLFW_KEY_1});
         w->frames(1, Dt, {GLFW_KEY_2});
         const glm::mat4& projection = w->world.scene->getCamera()->projection;

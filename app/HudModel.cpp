@@ -3,8 +3,11 @@
 #include "game/Bullet.h"
 #include "game/HeightField.h"
 #include "game/Match.h"
+#include "game/ShellFlight.h"
 #include "game/Tank.h"
 
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include <algorithm>
@@ -15,6 +18,8 @@ namespace {
 
 // Clip-space w below this counts as behind the camera (or on its plane).
 constexpr float BehindCamera = 1e-6f;
+// Half the side of the level ground the range is measured over (world units).
+constexpr float LevelGroundReach = 1000.0f;
 
 std::string playerName(unsigned index) { return "Player " + std::to_string(index + 1); }
 
@@ -44,7 +49,15 @@ HudBar healthBar(double health)
     return bar;
 }
 
-float shellRange(double power) { return static_cast<float>(Bullet::flatRange(power)); }
+float shellRange(const Tank& tank, double power, bool& beyond)
+{
+    const glm::vec3 base = tank.origin();
+    // Wider than any flight of RangeSeconds at 1 unit per second can reach.
+    const HeightField level = HeightField::level(base.z, LevelGroundReach);
+    const ShotResult shot = predictShot(tank.muzzleMatrix(), power, RangeStep, level, RangeSeconds);
+    beyond = !shot.struck;
+    return glm::length(glm::vec2(shot.point) - glm::vec2(base));
+}
 
 bool projectToPixel(const glm::vec3& point, const glm::mat4& view, const glm::mat4& projection, int width,
                     int height, glm::vec2& pixel)
@@ -91,12 +104,13 @@ HudModel buildHudModel(const Match& match, const HeightField* water, const glm::
     }
 
     const Bullet* shell = match.shell.get();
-    if (shell != nullptr && !shell->launched) {
+    if (shell != nullptr && !shell->launched && match.current < match.tanks.size()) {
         hud.charging = true;
-        hud.power = shell->power;
-        hud.chargeFraction = clamp01(shell->power / MeterFullPower);
-        hud.range = shellRange(shell->power);
-        hud.chargeText = format("Power %.2f   Range %.1f", shell->power, double(hud.range));
+        hud.power = shell->flight.power;
+        hud.chargeFraction = clamp01(hud.power / MeterFullPower);
+        hud.range = shellRange(*match.tanks[match.current], hud.power, hud.rangeBeyond);
+        hud.chargeText = format(hud.rangeBeyond ? "Power %.2f   Range over %.0f" : "Power %.2f   Range %.1f",
+                                hud.power, double(hud.range));
     }
 
     const bool flying = shell != nullptr && shell->launched;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class Match;
+class Tank;
 struct HeightField;
 
 // A fill level in [0, 1] and the colour to fill it with.
@@ -43,7 +44,10 @@ struct HudModel {
     bool charging = false;   // fire key held: a shell exists and is not launched
     double power = 0.0;      // the shell's power (seconds held)
     float chargeFraction = 0.0f; // power / MeterFullPower, at most 1
-    float range = 0.0f;      // how far that power carries on flat ground
+    // Horizontal distance from the firing tank's origin to where a shell of
+    // that power lands on level ground at the tank's height (shellRange).
+    float range = 0.0f;
+    bool rangeBeyond = false; // still flying after RangeSeconds: `range` is a lower bound
     std::string chargeText;
 
     bool timeVisible = false; // hidden while a shell flies and once decided
@@ -71,10 +75,17 @@ constexpr float MarkerMargin = 24.0f;
 // component clamped to [0, 1].
 HudBar healthBar(double health);
 
-// Distance a shell of this power flies before it is back at its start height
-// over flat ground: 2 v^2 cos 0.6 sin 0.6 / 9.81 with v = 10 power (about
-// 9.5 power^2).
-float shellRange(double power);
+// The range figure is flown at this step (60 frames per second), for at most
+// RangeSeconds of flight.
+constexpr double RangeStep = 1.0 / 60.0;
+constexpr double RangeSeconds = 120.0;
+
+// Where a shot of `power` fired by `tank` as it stands lands on level ground
+// at the height of the tank's origin: the game's own flight (predictShot)
+// flown at RangeStep. Returns the horizontal distance from the tank's origin
+// to the strike, world units; `beyond` turns true when the shell still flies
+// after RangeSeconds (the distance is then where it stands by that time).
+float shellRange(const Tank& tank, double power, bool& beyond);
 
 // Where a world point lands in a framebuffer of width x height pixels (origin
 // top left, y down) through projection * view. Returns false (and leaves

@@ -40,3 +40,15 @@ float HeightField::heightAt(float x, float y) const
     const float dy = (1.0f - fy) * (h10 - h11);
     return static_cast<float>(double(h11) + double(dx) + double(dy));
 }
+
+HeightField HeightField::level(float height, float reach)
+{
+    // Samples at (c - 2.5) * reach for c = 0 ... 4: cells from -2.5 reach to 1.5 reach.
+    constexpr unsigned Samples = 5;
+    HeightField field;
+    field.columns = Samples;
+    field.rows = Samples;
+    field.scale = reach;
+    field.heights.assign(Samples * Samples, height);
+    return field;
+}

@@ -15,6 +15,10 @@ struct HeightField {
     // nothing outside `heights` is ever read.
     float heightAt(float x, float y) const;
 
+    // Level ground at `height` over at least x and y in [-reach, reach]
+    // (reach > 0): a grid of 5 x 5 samples `reach` apart, all at `height`.
+    static HeightField level(float height, float reach);
+
     unsigned columns = 0; // samples per row, along world x
     unsigned rows = 0;    // rows, along world y
     float scale = 0.0f;   // world distance between neighbouring samples

@@ -1,6 +1,7 @@
 #include "game/Match.h"
 
 #include "game/Bullet.h"
+#include "game/ShellFlight.h"
 #include "game/Tank.h"
 #include "game/Terrain.h"
 #include "scene/Input.h"
@@ -14,7 +15,6 @@
 
 namespace {
 constexpr double PassDelay = 1.0;        // seconds before Enter may end a turn
-constexpr float StrikeDepth = -0.05f;    // below the ground by more than this
 constexpr float BlastRadius = 1.0f;
 }
 
@@ -108,7 +108,7 @@ void Match::shoot(double dt)
     const Input& input = *scene->input;
     const bool fireHeld = input.keyDown(GLFW_KEY_SPACE);
     if (fireHeld && !shell->launched)
-        shell->power += dt;
+        shell->flight.power += dt;
     if (!fireHeld && !shell->launched) {
         shellSlot = scene->objectCount();
         scene->add(shell);
@@ -117,14 +117,10 @@ void Match::shoot(double dt)
     if (!shell->launched)
         return;
 
-    // Keeps flying only while provably no deeper than StrikeDepth: off the
-    // grid (+infinity ground) and positions that are not numbers strike.
-    const glm::vec4 b = shell->position();
-    const float above = b.z - scene->ground->heightAt(b.x, b.y);
-    if (!shell->grounded() && above >= StrikeDepth)
+    if (!shellStrikes(shell->flight, *scene->ground))
         return;
 
-    const glm::vec3 blast(b);
+    const glm::vec3 blast(shell->position());
     for (const auto& tank : tanks) {
         const float dist = glm::length(tank->origin() - blast);
         if (dist < BlastRadius)

@@ -14,15 +14,16 @@ class Tank;
 // before the scene's update pass.
 //
 // A turn: the active tank drives and aims; Space creates a shell at its
-// muzzle (the tank stops reacting), holding Space charges `power` by the
-// frame step, releasing it launches the shell into the scene. A shell more
-// than 0.05 below the ground (or off the grid, or at a position that is not a
-// number, or unable to fly: Bullet::grounded) strikes where it is: every tank
-// within 1 unit loses 1 - distance health, the shell is removed and the turn
-// ends next frame. A turn also ends after 60 s, on Enter
-// once it is more than 1 s old, or when the current tank drowns (5 health per
-// second per unit of depth below the water) or leaves the ground grid. The
-// next living tank then becomes active; at most one alive decides the match.
+// muzzle (the tank stops reacting), holding Space charges the flight's
+// `power` by the frame step, releasing it launches the shell into the scene.
+// A launched shell strikes where it is once shellStrikes says so (more than
+// 0.05 below the ground, off the grid, at a position that is not a number, or
+// unable to fly): every tank within 1 unit loses 1 - distance health, the
+// shell is removed and the turn ends next frame. A turn also ends after 60 s,
+// on Enter once it is more than 1 s old, or when the current tank drowns (5
+// health per second per unit of depth below the water) or leaves the ground
+// grid. The next living tank then becomes active; at most one alive decides
+// the match.
 class Match {
 public:
     static constexpr double TurnSeconds = 60.0;

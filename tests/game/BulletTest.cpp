@@ -1,3 +1,5 @@
+// A fired shell: where it starts, how one step moves it, the curve it
+// follows, and shells that cannot fly.
 #include "game/Bullet.h"
 
 #include "scene/Units.h"
@@ -8,16 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// The target curve written out on its own: 0.6 and 9.81 are the game's
-// single-precision constants.
-double expectedCurve(double startZ, double power, double d)
-{
-    const double angle = double(0.6f);
-    const double g = double(9.81f);
-    const double vc = power * 10.0 * std::cos(angle);
-    return startZ + std::tan(angle) * d - g * d * d / (2.0 * vc * vc);
-}
 
 // A muzzle at `at`, its barrel (local -x) turned by yaw about world z and
 // raised by `elevation` degrees, local +y its up direction (world z when level).
@@ -33,20 +25,24 @@ glm::mat4 muzzle(const glm::vec3& at, float yawDegrees, float elevationDegrees)
 glm::vec3 barrelOf(const glm::mat4& m) { return glm::normalize(-glm::vec3(m[0])); }
 glm::vec3 upOf(const glm::mat4& m) { return glm::normalize(glm::vec3(m[1])); }
 
+float horizontalDistance(const glm::vec4& a, const glm::vec4& b) { return glm::length(glm::vec2(a) - glm::vec2(b)); }
+
 } // namespace
 
 TEST(Bullet, StartsAtTheMuzzleAtOneTenthSize)
 {
     const glm::mat4 m = muzzle({1.0f, 2.0f, 3.0f}, 30.0f, 15.0f);
     Bullet shell(m, nullptr, nullptr, nullptr);
-    EXPECT_EQ(shell.start, m[3]);
+    EXPECT_EQ(shell.flight.start, m[3]);
     EXPECT_EQ(shell.position(), m[3]);
+    EXPECT_EQ(shell.model, shell.flight.model) << "drawn where it flies";
     EXPECT_NEAR(glm::length(glm::vec3(shell.model[0])), 0.1f, 1e-6);
     EXPECT_NEAR(glm::length(glm::vec3(shell.model[2])), 0.1f, 1e-6);
+    EXPECT_EQ(barrelOf(shell.model), barrelOf(m)) << "oriented like the muzzle";
     EXPECT_EQ(shell.colorMode, 1);
     EXPECT_FALSE(shell.launched);
-    EXPECT_EQ(shell.power, 0.0);
-    EXPECT_FALSE(shell.grounded());
+    EXPECT_EQ(shell.flight.power, 0.0);
+    EXPECT_FALSE(shell.flight.canFly()) << "not charged yet";
 }
 
 TEST(Bullet, FirstUpdateMovesOneUnitPerSecondAlongTheBarrelOnly)
@@ -63,106 +59,146 @@ TEST(Bullet, FirstUpdateMovesOneUnitPerSecondAlongTheBarrelOnly)
         const glm::mat4 m = muzzle({0.5f, -1.0f, 0.8f}, row.yaw, row.elevation);
         Bullet shell(m, nullptr, nullptr, nullptr);
         shell.launched = true;
-        shell.power = 1.0;
+        shell.flight.power = 1.0;
         shell.update(Dt);
-        const glm::vec3 moved = glm::vec3(shell.position() - shell.start);
+        const glm::vec3 moved = glm::vec3(shell.position() - shell.flight.start);
         const glm::vec3 expected = float(Dt) * barrelOf(m);
         EXPECT_NEAR(moved.x, expected.x, 1e-6);
         EXPECT_NEAR(moved.y, expected.y, 1e-6);
         EXPECT_NEAR(moved.z, expected.z, 1e-6);
         if (row.elevation == 0.0f) {
-            EXPECT_EQ(shell.position().z, shell.start.z) << "no height correction at d = 0";
+            EXPECT_EQ(shell.position().z, shell.flight.start.z) << "no height error at d = 0";
         }
     }
 }
 
-TEST(Bullet, EqualStepsAdvanceEquallyAndCorrectATenthOfTheError)
+// One step of dt moves the shell along the barrel's up direction by the share
+// of its height error that n frames of 1/60 s would correct, a tenth each:
+// 1 - 0.9^n with n = 60 dt.
+TEST(Bullet, HeightCorrectionCompoundsLikeSixtyHertzFrames)
 {
-    constexpr double Dt = 0.1;
     const glm::mat4 m = muzzle({0.0f, 0.0f, 1.0f}, 0.0f, 0.0f);
     const glm::vec3 barrel = barrelOf(m);
     const glm::vec3 up = upOf(m);
-    Bullet shell(m, nullptr, nullptr, nullptr);
-    shell.launched = true;
-    shell.power = 0.8;
+    ShellFlight flying(m);
+    flying.power = 0.8;
+    for (int frame = 0; frame < 40; ++frame)
+        flying.advance(1.0 / 60.0); // well into the flight: a real height error
+    const glm::vec3 from(flying.position());
+    const double error = flying.curveHeight(horizontalDistance(flying.position(), flying.start)) - from.z;
+    ASSERT_GT(std::abs(error), 1e-2);
 
-    for (int frame = 0; frame < 4; ++frame) {
-        SCOPED_TRACE(frame);
-        const glm::vec3 from = glm::vec3(shell.position());
-        const double d = glm::length(glm::vec2(from) - glm::vec2(shell.start));
-        const double error = expectedCurve(shell.start.z, shell.power, d) - from.z;
-        shell.update(Dt);
-        const glm::vec3 step = glm::vec3(shell.position()) - from;
-        EXPECT_NEAR(glm::dot(step, barrel), Dt, 1e-6);
-        EXPECT_NEAR(glm::dot(step, up), 0.1 * error, 1e-6);
-        if (frame > 0) {
-            EXPECT_GT(std::abs(error), 1e-3); // a real error was corrected
-        }
+    struct Row {
+        double frames; // dt in frames of 1/60 s
+        double share;  // of the height error corrected in the step
+    };
+    const Row rows[] = {{1.0, 0.1}, {2.0, 0.19}, {3.0, 0.271}, {0.5, 0.05131670}, {0.0, 0.0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.frames << " frames");
+        const double dt = row.frames / 60.0;
+        ShellFlight flight = flying;
+        flight.advance(dt);
+        const glm::vec3 step = glm::vec3(flight.position()) - from;
+        EXPECT_NEAR(glm::dot(step, barrel), dt, 1e-6) << "1 unit per second along the barrel";
+        EXPECT_NEAR(glm::dot(step, up), row.share * error, 2e-6);
     }
 }
 
-TEST(Bullet, TargetCurvePeaksNearFourPointSevenFiveForPowerOne)
+TEST(Bullet, UpdateIsOneStepOfItsFlight)
 {
-    Bullet shell(muzzle({0.0f, 0.0f, 0.7f}, 0.0f, 0.0f), nullptr, nullptr, nullptr);
-    shell.power = 1.0;
-    double peakD = 0.0;
-    double peak = -1e9;
-    double landing = 0.0;
-    for (int i = 1; i <= 1200; ++i) {
-        const float d = float(i) * 0.01f;
-        const double z = shell.curveHeight(d);
-        EXPECT_NEAR(z, expectedCurve(shell.start.z, 1.0, d), 1e-9);
-        if (z > peak) {
-            peak = z;
-            peakD = d;
-        }
-        if (landing == 0.0 && d > 1.0f && z < shell.start.z)
-            landing = d;
+    const glm::mat4 m = muzzle({-1.0f, 0.5f, 0.7f}, 65.0f, 12.0f);
+    Bullet shell(m, nullptr, nullptr, nullptr);
+    shell.launched = true;
+    shell.flight.power = 0.6;
+    ShellFlight alone(m);
+    alone.power = 0.6;
+    for (const double dt : {0.016, 0.05, 0.004, 0.1, 0.033}) {
+        shell.update(dt);
+        alone.advance(dt);
     }
-    EXPECT_NEAR(peakD, 4.75, 0.05);
-    EXPECT_NEAR(peak - shell.start.z, 1.62, 0.01);
-    EXPECT_NEAR(landing, 9.5, 0.05);
+    EXPECT_EQ(shell.flight.model, alone.model);
+    EXPECT_EQ(shell.model, alone.model) << "drawn where it flies";
+    EXPECT_NE(shell.position(), shell.flight.start);
+}
+
+// The target curve is the path of a projectile launched from the muzzle at
+// 10 x power units per second, 0.6 rad above level, under a gravity of 9.81:
+// at power 1 it rises 1.625 (v^2 sin^2 0.6 / 2g) by 4.75 and is back at its
+// start height at 9.50 (v^2 sin 1.2 / g). Heights and distances grow with
+// the square of the power.
+TEST(Bullet, TargetCurveIsTheProjectilePathOfItsPower)
+{
+    for (const double power : {0.5, 1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "power " << power);
+        const double scale = power * power;
+        ShellFlight flight(muzzle({0.0f, 0.0f, 0.7f}, 0.0f, 0.0f));
+        flight.power = power;
+        const double startZ = flight.start.z;
+        EXPECT_DOUBLE_EQ(flight.curveHeight(0.0f), startZ);
+        EXPECT_NEAR((flight.curveHeight(1e-3f) - startZ) / 1e-3, std::tan(0.6), 1e-3 / scale) << "launch slope";
+
+        double peakD = 0.0;
+        double peak = -1e9;
+        double back = 0.0;
+        const double stepD = 0.001 * scale;
+        for (int i = 1; i <= 12000; ++i) {
+            const float d = float(i * stepD);
+            const double z = flight.curveHeight(d);
+            if (z > peak) {
+                peak = z;
+                peakD = d;
+            }
+            if (back == 0.0 && z < startZ)
+                back = d;
+        }
+        EXPECT_NEAR(peakD, 4.75 * scale, 0.01 * scale);
+        EXPECT_NEAR(peak - startZ, 1.625 * scale, 0.001 * scale);
+        EXPECT_NEAR(back, 9.50 * scale, 0.01 * scale);
+        // A parabola: the same height at equal distances either side of the apex.
+        for (const double offset : {0.5, 2.0, 4.0})
+            EXPECT_NEAR(flight.curveHeight(float(peakD - offset * scale)),
+                        flight.curveHeight(float(peakD + offset * scale)), 2e-3 * scale);
+    }
 }
 
 TEST(Bullet, FlyingShellTrailsBelowTheRisingCurve)
 {
     Bullet shell(muzzle({0.0f, 0.0f, 0.7f}, 0.0f, 0.0f), nullptr, nullptr, nullptr);
     shell.launched = true;
-    shell.power = 1.0;
+    shell.flight.power = 1.0;
     float d = 0.0f;
     while (d < 2.0f) {
         shell.update(1.0 / 60.0);
-        d = glm::length(glm::vec2(shell.position()) - glm::vec2(shell.start));
+        d = horizontalDistance(shell.position(), shell.flight.start);
     }
     const float z = shell.position().z;
-    EXPECT_GT(z, shell.start.z);
-    EXPECT_LT(z, shell.curveHeight(d));
+    EXPECT_GT(z, shell.flight.start.z);
+    EXPECT_LT(z, shell.flight.curveHeight(d));
 }
 
-TEST(Bullet, ShellWithoutPowerIsGroundedAndKeepsAFiniteMatrix)
+TEST(Bullet, ShellWithoutPowerCannotFlyAndKeepsAFiniteMatrix)
 {
     struct Row {
         const char* name;
         double power;
-        bool grounded;
+        bool flies;
     };
-    const Row rows[] = {{"no power", 0.0, true},
-                        {"vanishing power: the curve overflows", 1e-30, true},
-                        {"ordinary power", 0.5, false}};
+    const Row rows[] = {{"no power", 0.0, false},
+                        {"vanishing power: the curve overflows", 1e-30, false},
+                        {"ordinary power", 0.5, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Bullet shell(muzzle({0.0f, 0.0f, 0.5f}, 0.0f, 10.0f), nullptr, nullptr, nullptr);
-        shell.power = row.power;
-        EXPECT_FALSE(shell.grounded()) << "not before launch";
+        shell.flight.power = row.power;
         shell.launched = true;
         for (int i = 0; i < 20; ++i)
             shell.update(0.02);
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r)
                 ASSERT_TRUE(std::isfinite(shell.model[c][r]));
-        EXPECT_EQ(shell.grounded(), row.grounded);
+        EXPECT_EQ(shell.flight.canFly(), row.flies);
         if (row.power == 0.0) {
-            EXPECT_EQ(shell.position(), shell.start) << "stays where it stands";
+            EXPECT_EQ(shell.position(), shell.flight.start) << "stays where it stands";
         }
     }
 }

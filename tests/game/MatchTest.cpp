@@ -262,7 +262,7 @@ const std::vector<Scenario>& scenarios()
          [](GameWorld& w) {
              ASSERT_NE(w.match->shell, nullptr);
              EXPECT_FALSE(w.match->shell->launched);
-             EXPECT_EQ(w.match->shell->start, w.tanks[1]->muzzleMatrix()[3]);
+             EXPECT_EQ(w.match->shell->flight.start, w.tanks[1]->muzzleMatrix()[3]);
              EXPECT_FALSE(w.tanks[0]->active);
              EXPECT_FALSE(w.tanks[1]->active) << "a tank that fired stops reacting";
          }},
@@ -275,7 +275,7 @@ const std::vector<Scenario>& scenarios()
          [](GameWorld& w) {
              ASSERT_NE(w.match->shell, nullptr);
              EXPECT_TRUE(w.match->shell->launched);
-             EXPECT_EQ(w.match->shell->power, 1.5);
+             EXPECT_EQ(w.match->shell->flight.power, 1.5);
              EXPECT_EQ(w.match->shellSlot, w.scene.objectCount() - 1);
              EXPECT_EQ(w.scene.getObject(w.match->shellSlot), w.match->shell);
              EXPECT_TRUE(w.shellSeen);
@@ -346,8 +346,8 @@ TEST(Match, ShellAtAPositionThatIsNotANumberStrikes)
     twoDryTanks(w);
     w.startMatch();
     w.frames(1, 0.1, Space);
-    w.match->shell->model[3] = glm::vec4(std::nanf(""), 0.0f, 1.0f, 1.0f);
-    w.match->shell->power = 1.0;
+    w.match->shell->flight.model[3] = glm::vec4(std::nanf(""), 0.0f, 1.0f, 1.0f);
+    w.match->shell->flight.power = 1.0;
     w.frames(1, 0.1, None);
     EXPECT_EQ(w.strikeFrame, 2);
     EXPECT_EQ(w.tanks[0]->health, 1.0);

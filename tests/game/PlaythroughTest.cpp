@@ -62,8 +62,8 @@ TEST(Playthrough, ScriptedMatchFromFirstTurnToWinner)
     w.frames(1 + ChargeFrames, Dt, {GLFW_KEY_SPACE});
     ASSERT_NE(w.match->shell, nullptr);
     EXPECT_FALSE(first.active) << "a tank that fires stops driving";
-    EXPECT_NEAR(w.match->shell->power, ChargeFrames * Dt, 1e-9);
-    const float startZ = w.match->shell->start.z;
+    EXPECT_NEAR(w.match->shell->flight.power, ChargeFrames * Dt, 1e-9);
+    const float startZ = w.match->shell->flight.start.z;
     float apex = startZ;
     int flight = 0;
     do {

@@ -3,7 +3,9 @@
 
 #include "game/Bullet.h"
 #include "game/Gun.h"
+#include "game/HeightField.h"
 #include "game/Match.h"
+#include "game/ShellFlight.h"
 #include "game/Tank.h"
 #include "game/Terrain.h"
 #include "game/Turret.h"
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,11 +28,18 @@ constexpr unsigned WaterSamples = 11; // x and y from -5.5 to 4.5 at spacing 1
 constexpr int Width = 800;
 constexpr int Height = 600;
 
+// A tank's model matrix with its origin at `at`, turned like the game's tanks
+// (model +y is world up), its gun along world -x.
+glm::mat4 uprightAt(const glm::vec3& at)
+{
+    return glm::rotate(glm::translate(glm::mat4(1.0f), at), glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+}
+
 std::shared_ptr<Tank> tankAt(Scene* scene, const glm::vec3& at)
 {
     auto gun = std::make_shared<Gun>(scene, nullptr, nullptr, glm::mat4(1.0f));
     auto turret = std::make_shared<Turret>(scene, nullptr, nullptr, glm::mat4(1.0f));
-    return std::make_shared<Tank>(gun, turret, scene, nullptr, nullptr, glm::translate(glm::mat4(1.0f), at));
+    return std::make_shared<Tank>(gun, turret, scene, nullptr, nullptr, uprightAt(at));
 }
 
 // Two tanks standing dry at (-3, 0, 1) and (3, 0, 1) beside flat water at 0.5;
@@ -52,11 +62,12 @@ protected:
     {
         view = glm::lookAt(eye, eye + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
     }
-    void placeTank(unsigned k, const glm::vec3& at) { match.tanks[k]->model = glm::translate(glm::mat4(1.0f), at); }
+    void placeTank(unsigned k, const glm::vec3& at) { match.tanks[k]->model = uprightAt(at); }
+    // A shell at the current tank's muzzle, as the match makes it.
     void giveShell(double power, bool launched)
     {
-        match.shell = std::make_shared<Bullet>(glm::mat4(1.0f), &scene, nullptr, nullptr);
-        match.shell->power = power;
+        match.shell = std::make_shared<Bullet>(match.tanks[match.current]->muzzleMatrix(), &scene, nullptr, nullptr);
+        match.shell->flight.power = power;
         match.shell->launched = launched;
     }
     HudModel hud(int width = Width, int height = Height) const
@@ -132,34 +143,61 @@ TEST_F(HudModelTest, CarriesEachTanksHealthBarAndLabel)
     EXPECT_FLOAT_EQ(h.tanks[1].health.color.r, 1.0f);
 }
 
-TEST(ShellRange, IsAboutNineAndAHalfTimesPowerSquared)
+namespace {
+
+// Where a shot really lands on level ground at `height`: the flight stepped
+// at 1/60 s until the strike rule fires, over a wide flat grid of its own.
+glm::vec3 landingOnLevelGround(const glm::mat4& muzzle, double power, float height)
 {
-    EXPECT_NEAR(shellRange(1.0), 9.501f, 0.001f);
-    EXPECT_NEAR(shellRange(0.5), 9.501f / 4.0f, 0.001f);
-    EXPECT_NEAR(shellRange(2.0), 9.501f * 4.0f, 0.01f);
-    EXPECT_FLOAT_EQ(shellRange(0.0), 0.0f);
+    HeightField level;
+    level.columns = 3;
+    level.rows = 3;
+    level.scale = 200.0f; // x and y from -300 to 100
+    level.heights.assign(9, height);
+    ShellFlight flight(muzzle);
+    flight.power = power;
+    for (int step = 0; step < 100000 && !shellStrikes(flight, level); ++step)
+        flight.advance(1.0 / 60.0);
+    return glm::vec3(flight.position());
 }
 
-TEST_F(HudModelTest, RangeIsWhereAFlyingShellComesBackToItsStartHeight)
+} // namespace
+
+TEST_F(HudModelTest, RangeIsWhereTheShotLandsOnLevelGround)
 {
-    // A muzzle turned like a tank's (local y is world up), the barrel along
-    // world -x. With small steps the shell trails its curve by a hair only.
-    const glm::mat4 muzzle = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
-    const double dt = 0.001;
-    for (const double power : {0.5, 1.0}) {
-        Bullet shell(muzzle, &scene, nullptr, nullptr);
-        shell.power = power;
-        shell.launched = true;
-        const float range = shellRange(power);
-        float flown = 0.0f;
-        for (int step = 0; step < 100000; ++step) {
-            shell.update(dt);
-            flown = shell.start.x - shell.position().x;
-            if (flown > 0.5f * range && shell.position().z < shell.start.z)
-                break;
-        }
-        EXPECT_NEAR(flown, range, 0.05f) << power;
+    struct Case {
+        double power;
+        float elevationDegrees;
+    };
+    const Case cases[] = {{0.5, 0.0f}, {1.0, 0.0f}, {1.0, 20.0f}, {1.6, 10.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "power " << c.power << ", elevation " << c.elevationDegrees);
+        Tank& tank = *match.tanks[0];
+        tank.gun->model = glm::rotate(glm::mat4(1.0f), glm::radians(-c.elevationDegrees), glm::vec3(0, 0, 1));
+        giveShell(c.power, false);
+        const HudModel h = hud();
+        ASSERT_TRUE(h.charging);
+        EXPECT_FALSE(h.rangeBeyond);
+
+        const glm::vec3 landing = landingOnLevelGround(tank.muzzleMatrix(), c.power, tank.origin().z);
+        EXPECT_NEAR(h.range, glm::length(glm::vec2(landing) - glm::vec2(tank.origin())), 1e-4f);
+        // Fired from the muzzle 1.7 ahead of the tank and 0.9 above the ground,
+        // the shell lands beyond where its curve is back at the muzzle's
+        // height, about 9.5 power^2 along the barrel.
+        EXPECT_GT(h.range, 1.7f + 9.5f * float(c.power * c.power));
+        EXPECT_LT(h.range, 1.7f + 9.5f * float(c.power * c.power) + 3.0f);
     }
+}
+
+TEST_F(HudModelTest, RangeOfAShellStillFlyingAtTheTimeLimitIsALowerBound)
+{
+    giveShell(20.0, false); // a curve some 3,800 units long
+    const HudModel h = hud();
+    EXPECT_TRUE(h.rangeBeyond);
+    // The shell covers at most 1 unit per second from 1.7 ahead of the tank.
+    EXPECT_GT(h.range, 0.9f * float(RangeSeconds));
+    EXPECT_LT(h.range, float(RangeSeconds) + 1.8f);
+    EXPECT_EQ(h.chargeText.rfind("Power 20.00   Range over ", 0), 0u) << h.chargeText;
 }
 
 TEST_F(HudModelTest, ShowsTheChargeOnlyWhileTheFireKeyIsHeld)
@@ -170,14 +208,17 @@ TEST_F(HudModelTest, ShowsTheChargeOnlyWhileTheFireKeyIsHeld)
     HudModel h = hud();
     EXPECT_TRUE(h.charging);
     EXPECT_DOUBLE_EQ(h.power, 1.0);
-    EXPECT_NEAR(h.range, 9.5f, 0.01f);
+    EXPECT_GT(h.range, 0.0f);
     EXPECT_FLOAT_EQ(h.chargeFraction, float(1.0 / MeterFullPower));
-    EXPECT_EQ(h.chargeText, "Power 1.00   Range 9.5");
+    const std::string prefix = "Power 1.00   Range ";
+    ASSERT_EQ(h.chargeText.rfind(prefix, 0), 0u) << h.chargeText;
+    EXPECT_NEAR(std::stof(h.chargeText.substr(prefix.size())), h.range, 0.05f) << h.chargeText;
 
-    match.shell->power = 3.0 * MeterFullPower;
+    const float oneSecondRange = h.range;
+    match.shell->flight.power = 3.0 * MeterFullPower;
     h = hud();
     EXPECT_FLOAT_EQ(h.chargeFraction, 1.0f);
-    EXPECT_GT(h.range, shellRange(MeterFullPower));
+    EXPECT_GT(h.range, oneSecondRange) << "the meter is full, the range still grows";
 
     match.shell->launched = true;
     EXPECT_FALSE(hud().charging) << "flying";

@@ -154,3 +154,16 @@ TEST(HeightAt, TerrainIgnoresItsModelMatrix)
 }
 
 } // namespace
+
+TEST(HeightAt, LevelGroundIsItsHeightOverItsReachAndOffTheGridBeyond)
+{
+    for (const float reach : {5.0f, 1000.0f}) {
+        SCOPED_TRACE(reach);
+        const HeightField level = HeightField::level(0.75f, reach);
+        for (const float x : {-reach, -0.5f * reach, 0.0f, 0.3f, reach})
+            for (const float y : {-reach, 0.0f, 0.9f * reach, reach})
+                EXPECT_EQ(level.heightAt(x, y), 0.75f) << x << ", " << y;
+        EXPECT_EQ(level.heightAt(3.0f * reach, 0.0f), Infinity);
+        EXPECT_EQ(level.heightAt(0.0f, -3.0f * reach), Infinity);
+    }
+}

@@ -216,7 +216,7 @@ TEST_F(OddWindow, FrameStepsOfAStalledMachineLeaveTheMatchGoing)
     w->frames(1, Dt, {GLFW_KEY_SPACE});
     ASSERT_NE(match.shell, nullptr);
     w->frames(1, 5.0, {GLFW_KEY_SPACE});
-    EXPECT_GE(match.shell->power, 5.0);
+    EXPECT_GE(match.shell->flight.power, 5.0);
     w->frames(Second, Dt);
     ASSERT_NE(match.shell, nullptr);
     EXPECT_TRUE(match.shell->launched);

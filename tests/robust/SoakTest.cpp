@@ -359,8 +359,8 @@ TEST(Soak, MatchesPlayedForTheTargetGameTimeStaySoundAndFlat)
                 flight = 0.0;
             }
             if (hadShell && !hadLaunched && shellBefore->launched) { // launched in this frame
-                tally.powerlessShots += shellBefore->power == 0.0 ? 1 : 0;
-                tally.longCharges += shellBefore->power >= 5.0 ? 1 : 0;
+                tally.powerlessShots += shellBefore->flight.power == 0.0 ? 1 : 0;
+                tally.longCharges += shellBefore->flight.power >= 5.0 ? 1 : 0;
             }
             if (match.shell && match.shell->launched) {
                 flight += dt;

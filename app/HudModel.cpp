@@ -83,7 +83,7 @@ HudModel buildHudModel(const Match& match, const HeightField* water, const glm::
     hud.turnText = playerName(match.current);
     hud.decided = match.gameOver;
     if (hud.decided)
-        hud.winnerText = playerName(match.current) + " wins";
+        hud.winnerText = match.drawn ? "Draw" : playerName(match.current) + " wins";
 
     for (unsigned k = 0; k < match.tanks.size(); ++k) {
         const Tank& tank = *match.tanks[k];

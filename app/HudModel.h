@@ -59,7 +59,7 @@ struct HudModel {
     std::string drowningText;
 
     bool decided = false;    // the match's gameOver
-    std::string winnerText;  // "Player N wins" when decided
+    std::string winnerText;  // "Player N wins" when decided, "Draw" when no tank survived
 };
 
 // Height of the marker and of the tank bars above a tank's origin (world units).

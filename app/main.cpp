@@ -2,6 +2,7 @@
 #include "app/GlfwInput.h"
 #include "app/GlobalGlState.h"
 #include "app/HeapTuning.h"
+#include "app/MatchResult.h"
 #include "app/Overlay.h"
 #include "app/WindowMode.h"
 #include "app/World.h"
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
     }
 
     if (match.gameOver)
-        std::cout << "Winner is: " << match.current + 1 << std::endl;
+        std::cout << matchResultLine(match) << std::endl;
     world.reset();
     input.reset();
     glfwDestroyWindow(window);

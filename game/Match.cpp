@@ -89,6 +89,7 @@ void Match::endTurn()
             ++alive;
     if (alive == 0) {
         gameOver = true;
+        drawn = true;
         return;
     }
     const unsigned count = static_cast<unsigned>(tanks.size());

@@ -23,7 +23,8 @@ class Tank;
 // on Enter once it is more than 1 s old, or when the current tank drowns (5
 // health per second per unit of depth below the water) or leaves the ground
 // grid. The next living tank then becomes active; at most one alive decides
-// the match.
+// the match: one alive wins (`current`), none alive is a draw (`drawn`, with
+// `current` left at the tank whose turn it was).
 class Match {
 public:
     static constexpr double TurnSeconds = 60.0;
@@ -43,8 +44,9 @@ public:
     Scene* scene = nullptr;
     double timer = 0.0;      // seconds since the turn began
     unsigned shellSlot = 0;  // position of the flying shell in the scene's objects
-    unsigned current = 0;    // whose turn; the winner once gameOver
+    unsigned current = 0;    // whose turn; the winner once gameOver (unless drawn)
     bool gameOver = false;
+    bool drawn = false;      // decided with no tank alive; set together with gameOver
     const Mesh* shellMesh = nullptr;
     ShaderProgram* shellProgram = nullptr;
     std::shared_ptr<Bullet> shell; // being charged or flying

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -159,7 +160,7 @@ const std::vector<Scenario>& scenarios()
              EXPECT_EQ(w.match->current, 1u);
              EXPECT_FALSE(w.tanks[1]->active);
          }},
-        {"everyone destroyed at once: decided, current unchanged",
+        {"everyone destroyed at once: a draw, current unchanged",
          [](GameWorld& w) {
              buriedMap(w);
              w.addTank({0.0f, 0.0f, 0.0f});
@@ -171,7 +172,12 @@ const std::vector<Scenario>& scenarios()
          {{3, 1}},
          7,
          {0.0, 0.0},
-         [](GameWorld& w) { EXPECT_EQ(w.match->current, 1u); }},
+         [](GameWorld& w) {
+             EXPECT_TRUE(w.match->drawn);
+             EXPECT_EQ(w.match->current, 1u);
+             EXPECT_FALSE(w.tanks[0]->active);
+             EXPECT_FALSE(w.tanks[1]->active);
+         }},
         {"0.2 under water costs 1.0 per second",
          [](GameWorld& w) {
              flatMap(w, 0.0f, 0.2f);
@@ -315,6 +321,9 @@ TEST(MatchScenarios, TableRunFrameByFrame)
         EXPECT_EQ(w.turnChanges, s.turnChanges);
         EXPECT_EQ(w.decidedAtFrame, s.decidedAt);
         EXPECT_EQ(w.match->gameOver, s.decidedAt != 0);
+        // A decided match is a draw exactly when no tank survived.
+        const bool anyAlive = std::any_of(w.tanks.begin(), w.tanks.end(), [](const auto& t) { return t->health > 0.0; });
+        EXPECT_EQ(w.match->drawn, w.match->gameOver && !anyAlive);
         if (!s.health.empty()) {
             ASSERT_EQ(s.health.size(), w.tanks.size());
             for (std::size_t i = 0; i < w.tanks.size(); ++i)

@@ -95,6 +95,20 @@ TEST_F(HudModelTest, NamesThePlayerWhoseTurnItIs)
     }
 }
 
+TEST_F(HudModelTest, AnnouncesADrawWhenNoTankSurvived)
+{
+    // Both tanks wrecked when the turn runs out: the match is decided with no winner.
+    match.tanks[0]->health = 0.0;
+    match.tanks[1]->health = -0.2;
+    match.timer = Match::TurnSeconds;
+    match.update(0.1);
+    ASSERT_TRUE(match.gameOver);
+    const HudModel h = hud();
+    EXPECT_TRUE(h.decided);
+    EXPECT_EQ(h.winnerText, "Draw");
+    EXPECT_FALSE(h.timeVisible);
+}
+
 TEST_F(HudModelTest, AnnouncesTheWinnerOnceDecided)
 {
     match.gameOver = true;

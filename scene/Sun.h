@@ -16,7 +16,9 @@
 // covering world x and y in [-10, 10] and z in [-5, 45], regenerates the
 // map's mip-maps, then rebinds framebuffer 0 with the viewport set to the
 // window's framebuffer size. An incomplete framebuffer prints one line
-// "Sun: " + GLEW's text for the pending GL error on standard output.
+// "Sun: " + GLEW's text for the pending GL error on standard output. The
+// map's clear, each object's depth draw and the mip-maps are the parts the
+// scene's probe sees (RenderProbe.h).
 class Sun : public SceneObject {
 public:
     static constexpr GLsizei ShadowMapSize = 1024;

@@ -1,5 +1,5 @@
 // World assembly step by step, watched through its observer: the steps come
-// in the designed order, each in a before/after pair, and each fills the
+// in the game's order, each in a before/after pair, and each fills the
 // holders it is named for and no other.
 #include "app/AssemblyObserver.h"
 #include "app/World.h"
@@ -86,7 +86,7 @@ private:
     std::size_t modelMeshesBefore = 0;
 };
 
-TEST(WorldAssembly, BuildsStepByStepInTheDesignedOrder)
+TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
 {
     // What each step fills (holder names in alphabetical order), in order.
     const std::vector<std::pair<std::string, std::string>> expected = {

@@ -41,7 +41,7 @@ void Match::addTank(const std::shared_ptr<SceneObject>& object)
 
 void Match::update(double dt)
 {
-    if (tanks.empty())
+    if (tanks.empty() || gameOver)
         return;
     if (shell)
         shoot(dt);

@@ -38,7 +38,9 @@ public:
     // Throws std::runtime_error("SceneObject is not a Tank") for anything but a Tank.
     void addTank(const std::shared_ptr<SceneObject>& object);
     // One frame of the rules, dt in seconds; runs before the scene's update
-    // pass. Does nothing while no tank has been added.
+    // pass. Does nothing while no tank has been added, and nothing once the
+    // match is decided: the decided match stands as it was decided, whatever
+    // keys are held and wherever the tanks stand.
     void update(double dt);
 
     Scene* scene = nullptr;

@@ -362,3 +362,49 @@ TEST(Match, ShellAtAPositionThatIsNotANumberStrikes)
     EXPECT_EQ(w.tanks[0]->health, 1.0);
     EXPECT_EQ(w.tanks[1]->health, 1.0);
 }
+
+TEST(Match, ADecidedMatchStandsWhateverFollows)
+{
+    struct Case {
+        const char* what;
+        std::function<void(GameWorld&)> after; // runs frames once the match is decided
+    };
+    const Case cases[] = {
+        {"the fire key held and let go", [](GameWorld& w) {
+             w.frames(5, 0.1, Space);
+             w.frames(5, 0.1, None);
+         }},
+        {"Enter held for seconds", [](GameWorld& w) { w.frames(40, 0.1, Enter); }},
+        {"the survivor standing deep in the water",
+         [](GameWorld& w) {
+             w.tanks[0]->model = glm::translate(glm::mat4(1.0f), glm::vec3(-3.0f, 0.0f, -0.5f)) *
+                                 glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+             w.frames(30, 0.1, None);
+         }},
+        {"more than a turn's time", [](GameWorld& w) { w.frames(70, 1.0, None); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameWorld w;
+        twoDryTanks(w);
+        w.tanks[1]->health = 0.0; // wrecked: the first pass of the turn decides
+        w.startMatch();
+        w.frames(12, 0.1, Enter);
+        ASSERT_TRUE(w.match->gameOver);
+        ASSERT_FALSE(w.match->drawn);
+        ASSERT_EQ(w.match->current, 0u);
+        const double timer = w.match->timer;
+        const unsigned objects = w.scene.objectCount();
+
+        c.after(w);
+        EXPECT_TRUE(w.match->gameOver);
+        EXPECT_FALSE(w.match->drawn);
+        EXPECT_EQ(w.match->current, 0u);
+        EXPECT_EQ(w.match->timer, timer);
+        EXPECT_EQ(w.tanks[0]->health, 1.0);
+        EXPECT_EQ(w.match->shell, nullptr);
+        EXPECT_EQ(w.scene.objectCount(), objects);
+        EXPECT_FALSE(w.tanks[0]->active) << "no tank answers to the keys";
+        EXPECT_TRUE(w.turnChanges.empty()) << "the winner keeps the turn";
+    }
+}

@@ -79,7 +79,8 @@ FontAtlas::FontAtlas(const std::vector<char>& fontFile)
     const int start = stbtt_GetFontOffsetForIndex(data, 0);
     stbtt_fontinfo font;
     if (!tablesInside(fontFile, start) || stbtt_InitFont(&font, data, start) == 0 ||
-        stbtt_FindGlyphIndex(&font, 'A') == 0 || stbtt_FindGlyphIndex(&font, int(MarkerCodepoint)) == 0)
+        stbtt_FindGlyphIndex(&font, 'A') == 0 || stbtt_FindGlyphIndex(&font, int(MarkerCodepoint)) == 0 ||
+        stbtt_FindGlyphIndex(&font, int(MinusCodepoint)) == 0)
         throw std::runtime_error(NotAFont);
 
     const float scale = stbtt_ScaleForPixelHeight(&font, RasterHeight);
@@ -94,6 +95,7 @@ FontAtlas::FontAtlas(const std::vector<char>& fontFile)
     for (char32_t c = FirstCharacter; c <= LastCharacter; ++c)
         codepoints.push_back(c);
     codepoints.push_back(MarkerCodepoint);
+    codepoints.push_back(MinusCodepoint);
 
     std::vector<Rasterised> entries;
     Shelf shelf;
@@ -169,8 +171,49 @@ const FontGlyph* FontAtlas::glyph(char32_t codepoint) const
 float FontAtlas::textWidth(const std::string& text) const
 {
     float total = 0.0f;
-    for (const char c : text)
-        if (const FontGlyph* g = glyph(static_cast<unsigned char>(c)))
+    for (const char32_t c : codepoints(text))
+        if (const FontGlyph* g = glyph(c))
             total += g->advance;
     return total;
+}
+
+std::u32string FontAtlas::codepoints(const std::string& utf8)
+{
+    std::u32string result;
+    const std::size_t size = utf8.size();
+    std::size_t k = 0;
+    while (k < size) {
+        const auto lead = static_cast<unsigned char>(utf8[k]);
+        // The sequence's length and the bits the lead byte carries.
+        std::size_t length = 1;
+        char32_t value = lead;
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            value = lead & 0x07u;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            value = lead & 0x0Fu;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            value = lead & 0x1Fu;
+        } else if (lead >= 0x80) {
+            ++k; // a continuation byte or a lead byte no sequence may start with
+            continue;
+        }
+        bool whole = k + length <= size;
+        for (std::size_t j = 1; whole && j < length; ++j) {
+            const auto next = static_cast<unsigned char>(utf8[k + j]);
+            whole = (next & 0xC0u) == 0x80u;
+            value = (value << 6) | (next & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not text.
+        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!whole || value < smallest[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+            ++k;
+            continue;
+        }
+        result.push_back(value);
+        k += length;
+    }
+    return result;
 }

@@ -20,28 +20,34 @@ struct FontGlyph {
 // outline, more inside and less outside, falling by EdgeValue / Reach per
 // pixel, so text stays sharp at any drawn size and can be outlined.
 //
-// Holds the printable ASCII characters (32 to 126) and MarkerCodepoint. The
-// atlas also has a block of full coverage around `solidUv`, so plain
-// rectangles can be drawn from the same texture as the text.
+// Holds the printable ASCII characters (32 to 126), MarkerCodepoint and
+// MinusCodepoint. The atlas also has a block of full coverage around
+// `solidUv`, so plain rectangles can be drawn from the same texture as the
+// text. Text is UTF-8.
 class FontAtlas {
 public:
     static constexpr float RasterHeight = 32.0f; // pixel height of the font's ascent-to-descent
     static constexpr int Reach = 4;              // pixels of distance kept around each glyph
     static constexpr unsigned char EdgeValue = 128;
     static constexpr char32_t MarkerCodepoint = 0x25BC; // a downward triangle
+    static constexpr char32_t MinusCodepoint = 0x2212;  // the minus sign, as wide as a digit
 
     // Rasterises the font file's bytes. Throws std::runtime_error("Font file is
     // not a usable TrueType font") for anything that is not a TrueType or
     // OpenType font with its table directory inside the file, or that has no
-    // glyph for 'A' or for MarkerCodepoint.
+    // glyph for 'A', MarkerCodepoint or MinusCodepoint.
     explicit FontAtlas(const std::vector<char>& fontFile);
     // readFile (throws "Could not open file"), then the constructor above.
     static FontAtlas fromFile(const std::string& path);
 
     // The glyph for a codepoint; null for one the atlas does not hold.
     const FontGlyph* glyph(char32_t codepoint) const;
-    // Sum of the advances of the text's characters (bytes; unknown ones add nothing).
+    // Sum of the advances of the text's characters (UTF-8; characters the
+    // atlas does not hold add nothing).
     float textWidth(const std::string& text) const;
+    // The codepoints of UTF-8 text. A byte that does not start a complete,
+    // well-formed sequence stands for nothing and is skipped.
+    static std::u32string codepoints(const std::string& utf8);
 
     int width = 0;  // atlas size in texels
     int height = 0;

@@ -50,6 +50,11 @@ TEST(FontAtlas, HoldsEveryPrintableCharacterAndTheMarker)
         EXPECT_LE(g->uvMax.y, 1.0f);
     }
     ASSERT_NE(a.glyph(FontAtlas::MarkerCodepoint), nullptr);
+    // The minus sign of the damage figures: a bar much wider than it is high.
+    const FontGlyph* minus = a.glyph(FontAtlas::MinusCodepoint);
+    ASSERT_NE(minus, nullptr);
+    EXPECT_GT(minus->advance, 0.0f);
+    EXPECT_GT(minus->size.x - 2.0f * FontAtlas::Reach, 2.0f * (minus->size.y - 2.0f * FontAtlas::Reach));
     const FontGlyph* space = a.glyph(' ');
     ASSERT_NE(space, nullptr);
     EXPECT_EQ(space->size, glm::vec2(0.0f));
@@ -81,6 +86,34 @@ TEST(FontAtlas, MeasuresTextByItsAdvances)
     EXPECT_FLOAT_EQ(a.textWidth(""), 0.0f);
     EXPECT_FLOAT_EQ(a.textWidth("AW "), a.glyph('A')->advance + a.glyph('W')->advance + a.glyph(' ')->advance);
     EXPECT_FLOAT_EQ(a.textWidth("A\x7f"), a.glyph('A')->advance) << "unknown characters add nothing";
+    EXPECT_FLOAT_EQ(a.textWidth("\xE2\x88\x92" "1"), a.glyph(FontAtlas::MinusCodepoint)->advance + a.glyph('1')->advance)
+        << "a character of three bytes counts once";
+}
+
+TEST(FontAtlas, ReadsTextAsUtf8)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::u32string expected;
+    };
+    const Case cases[] = {
+        {"ASCII", "P1 -0.5", U"P1 -0.5"},
+        {"two bytes", "\xC3\xA9t\xC3\xA9", U"\u00e9t\u00e9"},
+        {"three bytes", "\xE2\x88\x92" "0.42", U"\u22120.42"},
+        {"four bytes", "\xF0\x9F\x8E\xAF!", U"\U0001F3AF!"},
+        {"cut short at the end", "A\xE2\x88", U"A"},
+        {"a stray continuation byte", "\x80" "A\xBF", U"A"},
+        {"a lead byte followed by a plain character", "\xE2" "AB", U"AB"},
+        {"an overlong slash", "\xC0\xAF\xE0\x80\xAF/", U"/"},
+        {"a surrogate half", "\xED\xA0\x80" "x", U"x"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80" "y", U"y"},
+        {"empty", "", U""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(FontAtlas::codepoints(c.text) == c.expected);
+    }
 }
 
 TEST(FontAtlas, RefusesWhatIsNotAUsableFont)

@@ -1,5 +1,6 @@
 #include "app/HudModel.h"
 
+#include "app/DamageNumbers.h"
 #include "game/Bullet.h"
 #include "game/HeightField.h"
 #include "game/Match.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -20,6 +22,9 @@ namespace {
 constexpr float BehindCamera = 1e-6f;
 // Half the side of the level ground the range is measured over (world units).
 constexpr float LevelGroundReach = 1000.0f;
+
+// The minus sign (U+2212) in UTF-8.
+const char* const MinusSign = "\xE2\x88\x92";
 
 std::string playerName(unsigned index) { return "Player " + std::to_string(index + 1); }
 
@@ -73,8 +78,33 @@ bool projectToPixel(const glm::vec3& point, const glm::mat4& view, const glm::ma
     return true;
 }
 
+bool edgeArrow(const glm::vec3& point, const glm::mat4& view, const glm::mat4& projection, int width, int height,
+               glm::vec2& at, glm::vec2& direction)
+{
+    const glm::vec4 clip = projection * view * glm::vec4(point, 1.0f);
+    if (!std::isfinite(clip.x) || !std::isfinite(clip.y) || !std::isfinite(clip.w))
+        return false;
+    if (clip.w > BehindCamera && std::abs(clip.x) <= clip.w && std::abs(clip.y) <= clip.w)
+        return false;
+    // Clip x and y point the same way as the picture's x and y (up) for a
+    // point in front, and name the side to turn to for one behind; pixels
+    // stretch them by the framebuffer's shape and count y downwards.
+    glm::vec2 toward(clip.x * float(width), -clip.y * float(height));
+    const float length = glm::length(toward);
+    toward = length > 0.0f && std::isfinite(length) ? toward / length : glm::vec2(0.0f, 1.0f);
+
+    const glm::vec2 centre(0.5f * float(width), 0.5f * float(height));
+    const glm::vec2 reach = glm::max(centre - glm::vec2(ArrowMargin), glm::vec2(0.0f));
+    const float infinite = std::numeric_limits<float>::infinity();
+    const float alongX = toward.x != 0.0f ? reach.x / std::abs(toward.x) : infinite;
+    const float alongY = toward.y != 0.0f ? reach.y / std::abs(toward.y) : infinite;
+    at = centre + std::min(alongX, alongY) * toward;
+    direction = toward;
+    return true;
+}
+
 HudModel buildHudModel(const Match& match, const HeightField* water, const glm::mat4& view,
-                       const glm::mat4& projection, int width, int height)
+                       const glm::mat4& projection, int width, int height, const HudFeeds& feeds)
 {
     HudModel hud;
     hud.width = width;
@@ -114,6 +144,9 @@ HudModel buildHudModel(const Match& match, const HeightField* water, const glm::
     }
 
     const bool flying = shell != nullptr && shell->launched;
+    if (flying)
+        hud.arrowVisible = edgeArrow(glm::vec3(shell->position()), view, projection, width, height, hud.arrow,
+                                     hud.arrowDirection);
     if (!flying && !hud.decided) {
         hud.timeVisible = true;
         hud.timeLeft = std::max(0.0, Match::TurnSeconds - match.timer);
@@ -130,5 +163,14 @@ HudModel buildHudModel(const Match& match, const HeightField* water, const glm::
             hud.drowningText = format("Sinking! -%.2f health/s", double(hud.drowningRate));
         }
     }
+
+    if (feeds.damage != nullptr)
+        for (const DamageNumbers::Figure& figure : feeds.damage->figures())
+            if (figure.tank < hud.tanks.size() && hud.tanks[figure.tank].onScreen)
+                hud.damage.push_back(HudDamage{MinusSign + format("%.2f", figure.amount),
+                                               hud.tanks[figure.tank].screen,
+                                               clamp01(figure.age / DamageNumbers::ShowSeconds)});
+    if (feeds.keys != nullptr && feeds.keys->visible())
+        hud.keys = feeds.keys->lines();
     return hud;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/KeysCard.h"
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -6,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class DamageNumbers;
 class Match;
 class Tank;
 struct HeightField;
@@ -25,6 +28,13 @@ struct HudTank {
     // the camera or not finite, and then `screen` means nothing.
     bool onScreen = false;
     glm::vec2 screen{0.0f};
+};
+
+// A damage figure over a tank that has just lost health.
+struct HudDamage {
+    std::string text;        // the amount with a minus sign, two decimals: "\u22120.42"
+    glm::vec2 screen{0.0f};  // the tank's point, as HudTank::screen (always on screen)
+    float age = 0.0f;        // share of its showing time gone, 0 to 1
 };
 
 // Everything the overlay shows in one frame, as plain values. Built by
@@ -60,6 +70,23 @@ struct HudModel {
 
     bool decided = false;    // the match's gameOver
     std::string winnerText;  // "Player N wins" when decided, "Draw" when no tank survived
+
+    std::vector<HudDamage> damage; // figures whose tank's point is on screen
+
+    // While the shell in flight is outside the picture: an arrow at `arrow`
+    // (pixels, ArrowMargin inside the framebuffer's edge) pointing along
+    // `arrowDirection` (unit length, y down) towards the shell.
+    bool arrowVisible = false;
+    glm::vec2 arrow{0.0f};
+    glm::vec2 arrowDirection{0.0f};
+
+    std::vector<KeyLine> keys; // the keys card's lines; empty while it is put away
+};
+
+// What the overlay shows beyond the match itself; null pieces show nothing.
+struct HudFeeds {
+    const DamageNumbers* damage = nullptr;
+    const KeysCard* keys = nullptr;
 };
 
 // Height of the marker and of the tank bars above a tank's origin (world units).
@@ -69,6 +96,8 @@ constexpr float MarkerLift = 1.0f;
 constexpr double MeterFullPower = 2.0;
 // Pixels kept between a held-in marker and the framebuffer's edge.
 constexpr float MarkerMargin = 24.0f;
+// Pixels between the shell arrow's place and the framebuffer's edge.
+constexpr float ArrowMargin = 30.0f;
 
 // Fill and colour of a health bar: fraction = health clamped to [0, 1] (empty
 // at 0 or below), colour = the tank's tint (1 - health, health, 0) with each
@@ -94,7 +123,19 @@ float shellRange(const Tank& tank, double power, bool& beyond);
 bool projectToPixel(const glm::vec3& point, const glm::mat4& view, const glm::mat4& projection, int width,
                     int height, glm::vec2& pixel);
 
+// The edge arrow towards a world point outside the picture seen through
+// projection * view in a framebuffer of width x height pixels. Returns false
+// (and leaves both alone) when the point is in front of the camera and
+// projects inside the framebuffer, or is not finite. Otherwise `direction`
+// is the unit vector (pixels, y down) from the framebuffer's centre towards
+// where the point lies, also for a point behind the camera (straight behind
+// it counts as below), and `at` is where that ray from the centre meets the
+// framebuffer's edge moved ArrowMargin inwards (the centre itself when the
+// framebuffer is no wider or higher than two margins).
+bool edgeArrow(const glm::vec3& point, const glm::mat4& view, const glm::mat4& projection, int width, int height,
+               glm::vec2& at, glm::vec2& direction);
+
 // The frame's overlay content. `water` may be null (no drowning warning).
 // Needs at least one tank in the match. Reads only; changes nothing.
 HudModel buildHudModel(const Match& match, const HeightField* water, const glm::mat4& view,
-                       const glm::mat4& projection, int width, int height);
+                       const glm::mat4& projection, int width, int height, const HudFeeds& feeds = HudFeeds());

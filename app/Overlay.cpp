@@ -1,6 +1,5 @@
 #include "app/Overlay.h"
 
-#include "app/HudModel.h"
 #include "game/Match.h"
 #include "game/Terrain.h"
 #include "gfx/ShaderProgram.h"
@@ -10,6 +9,7 @@
 
 #include <glm/vec4.hpp>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -36,6 +36,15 @@ constexpr float WinnerTextSize = 64.0f;
 constexpr float WinnerBandHeight = 110.0f;
 constexpr float BarBorder = 2.0f;
 constexpr float PanelPadding = 6.0f;
+constexpr float DamageTextSize = 22.0f;
+constexpr float DamageLift = 44.0f;      // the figure's bottom over the tank's point, above bar and marker
+constexpr float DamageRise = 36.0f;      // and how far it climbs while it shows
+constexpr float DamageSteadyShare = 0.6f; // of its showing time at full strength, then it fades
+constexpr float ArrowSize = 44.0f;
+constexpr float CardTextSize = 15.0f;
+constexpr float CardRowHeight = 19.0f;
+constexpr float CardColumnGap = 14.0f;
+constexpr float CardTopShare = 0.16f; // of the framebuffer, from the top: below the turn and the time
 
 const glm::vec4 TextColor(1.0f, 1.0f, 1.0f, 1.0f);
 const glm::vec4 ActiveColor(1.0f, 0.85f, 0.2f, 1.0f);
@@ -45,6 +54,9 @@ const glm::vec4 ChargeColor(1.0f, 0.55f, 0.1f, 1.0f);
 const glm::vec4 WarningColor(0.45f, 0.75f, 1.0f, 1.0f);
 const glm::vec4 WinnerColor(1.0f, 0.85f, 0.2f, 1.0f);
 const glm::vec4 WinnerBand(0.0f, 0.0f, 0.0f, 0.55f);
+const glm::vec4 DamageColor(1.0f, 0.3f, 0.2f, 1.0f);
+const glm::vec4 ArrowColor(1.0f, 0.55f, 0.1f, 0.9f);
+const glm::vec4 CardColor(0.0f, 0.0f, 0.0f, 0.55f);
 
 constexpr GLsizei VertexStride = 8 * sizeof(float);
 constexpr GLuint PositionAttribute = 0; // the layout locations of overlay.vert
@@ -94,6 +106,19 @@ struct Batch {
             quad(pen + g.offset * factor, pen + (g.offset + g.size) * factor, g.uvMin, g.uvMax, color);
     }
 
+    // A glyph `size` reference pixels high centred on `centre` and turned so
+    // that its own downward direction points along `down` (unit length).
+    void turnedGlyph(const FontGlyph& g, glm::vec2 centre, float size, glm::vec2 down, const glm::vec4& color)
+    {
+        const glm::vec2 half = 0.5f * g.size * (size * scale / FontAtlas::RasterHeight);
+        const glm::vec2 right(down.y, -down.x);
+        const auto corner = [&](float x, float y) { return centre + x * half.x * right + y * half.y * down; };
+        const glm::vec2 at[4] = {corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)};
+        const glm::vec2 uv[4] = {g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax, {g.uvMin.x, g.uvMax.y}};
+        for (const int k : {0, 1, 2, 0, 2, 3})
+            out.insert(out.end(), {at[k].x, at[k].y, uv[k].x, uv[k].y, color.r, color.g, color.b, color.a});
+    }
+
     float width(const std::string& text, float size) const
     {
         return font.textWidth(text) * size * scale / FontAtlas::RasterHeight;
@@ -105,8 +130,8 @@ struct Batch {
     {
         const float factor = size * scale / FontAtlas::RasterHeight;
         glm::vec2 pen(align == Align::Centre ? x - 0.5f * width(line, size) : x, top + font.ascent * factor);
-        for (const char c : line) {
-            const FontGlyph* g = font.glyph(static_cast<unsigned char>(c));
+        for (const char32_t c : FontAtlas::codepoints(line)) {
+            const FontGlyph* g = font.glyph(c);
             if (g == nullptr)
                 continue;
             glyph(*g, pen, factor, color);
@@ -169,6 +194,42 @@ void layoutHud(const HudModel& hud, Batch& b)
         b.rect(glm::vec2(0.5f * (w - textWidth) - pad, warningTop - pad),
                glm::vec2(textWidth + 2.0f * pad, WarningTextSize * 1.2f * s + 2.0f * pad), PanelColor);
         b.text(hud.drowningText, 0.5f * w, warningTop, WarningTextSize, Align::Centre, WarningColor);
+    }
+
+    // Over the tanks that lost health: the amount, climbing and fading.
+    for (const HudDamage& figure : hud.damage) {
+        const float lineHeight = (b.font.ascent + b.font.descent) * DamageTextSize * s / FontAtlas::RasterHeight;
+        const float bottom = figure.screen.y - (DamageLift + DamageRise * figure.age) * s;
+        glm::vec4 color = DamageColor;
+        if (figure.age > DamageSteadyShare)
+            color.a *= std::max(0.0f, (1.0f - figure.age) / (1.0f - DamageSteadyShare));
+        b.text(figure.text, figure.screen.x, bottom - lineHeight, DamageTextSize, Align::Centre, color);
+    }
+
+    if (hud.arrowVisible)
+        b.turnedGlyph(*b.font.glyph(FontAtlas::MarkerCodepoint), hud.arrow, ArrowSize, hud.arrowDirection,
+                      ArrowColor);
+
+    // The keys card, at the right edge: the keys in a column of their own.
+    if (!hud.keys.empty()) {
+        float keysWidth = 0.0f;
+        float actionsWidth = 0.0f;
+        for (const KeyLine& line : hud.keys) {
+            keysWidth = std::max(keysWidth, b.width(line.keys, CardTextSize));
+            actionsWidth = std::max(actionsWidth, b.width(line.action, CardTextSize));
+        }
+        const float pad = PanelPadding * s;
+        const float gap = CardColumnGap * s;
+        const glm::vec2 size(keysWidth + gap + actionsWidth + 2.0f * pad,
+                             CardRowHeight * s * float(hud.keys.size()) + 2.0f * pad);
+        const glm::vec2 corner(w - Margin * s - size.x, CardTopShare * h);
+        b.rect(corner, size, CardColor);
+        float row = corner.y + pad;
+        for (const KeyLine& line : hud.keys) {
+            b.text(line.keys, corner.x + pad, row, CardTextSize, Align::Left, ActiveColor);
+            b.text(line.action, corner.x + pad + keysWidth + gap, row, CardTextSize, Align::Left, TextColor);
+            row += CardRowHeight * s;
+        }
     }
 
     if (hud.decided) {
@@ -306,6 +367,7 @@ void Overlay::release()
 Overlay::Overlay(Overlay&& other) noexcept
     : scene(other.scene)
     , match(other.match)
+    , feeds(other.feeds)
     , font(std::move(other.font))
     , program(std::move(other.program))
     , atlasTexture(std::exchange(other.atlasTexture, 0))
@@ -324,6 +386,7 @@ Overlay& Overlay::operator=(Overlay&& other) noexcept
         release();
         scene = other.scene;
         match = other.match;
+        feeds = other.feeds;
         font = std::move(other.font);
         program = std::move(other.program);
         atlasTexture = std::exchange(other.atlasTexture, 0);
@@ -349,7 +412,7 @@ void Overlay::draw()
     // point on the camera plane, where projectToPixel reports it hidden.
     const glm::mat4 view = camera ? camera->view : glm::mat4(0.0f);
     const glm::mat4 projection = camera ? camera->projection : glm::mat4(0.0f);
-    draw(buildHudModel(*match, scene->water, view, projection, width, height));
+    draw(buildHudModel(*match, scene->water, view, projection, width, height, feeds));
 }
 
 void Overlay::layout(const HudModel& hud)

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/FontAtlas.h"
+#include "app/HudModel.h"
 #include "gfx/Gl.h"
 
 #include <memory>
@@ -9,7 +10,6 @@
 class Match;
 class Scene;
 class ShaderProgram;
-struct HudModel;
 
 // The files the overlay reads at start-up, relative to the working directory.
 struct OverlayFiles {
@@ -21,7 +21,9 @@ struct OverlayFiles {
 // The on-screen read-out drawn over the finished 3D picture: whose turn it
 // is, a marker over the active tank, health bars over the tanks and in the
 // top-left corner, the charge meter with the range it gives, the turn time
-// left, the sinking warning and the winner (see HudModel). Not a scene object.
+// left, the sinking warning, the winner, the damage figures over the tanks, an
+// arrow at the edge towards a shell flying out of sight and the keys card
+// (see HudModel). Not a scene object.
 //
 // Everything is laid out in framebuffer pixels scaled with the framebuffer's
 // height (ReferenceHeight pixels give scale 1), batched into one vertex buffer
@@ -48,6 +50,9 @@ public:
     Overlay(Overlay&& other) noexcept;
     Overlay& operator=(Overlay&& other) noexcept;
 
+    // From now on draw() also shows what `feeds` points to (the pointees
+    // must outlive the overlay); the default shows none of it.
+    void show(const HudFeeds& newFeeds) { feeds = newFeeds; }
     // Draws this frame's read-out of the match into the current framebuffer.
     void draw();
     // Draws the given read-out into a framebuffer of hud.width x hud.height.
@@ -68,6 +73,7 @@ private:
 
     const Scene* scene = nullptr;
     const Match* match = nullptr;
+    HudFeeds feeds;
     FontAtlas font;
     std::unique_ptr<ShaderProgram> program;
     GLuint atlasTexture = 0;

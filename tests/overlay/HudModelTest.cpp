@@ -1,6 +1,8 @@
 // What the overlay shows, computed from the match without any GL.
 #include "app/HudModel.h"
 
+#include "app/DamageNumbers.h"
+#include "app/KeysCard.h"
 #include "game/Bullet.h"
 #include "game/Gun.h"
 #include "game/HeightField.h"
@@ -10,6 +12,7 @@
 #include "game/Terrain.h"
 #include "game/Turret.h"
 #include "scene/Scene.h"
+#include "support/MatchEvents.h"
 #include "support/ScriptedInput.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -70,9 +73,15 @@ protected:
         match.shell->flight.power = power;
         match.shell->launched = launched;
     }
-    HudModel hud(int width = Width, int height = Height) const
+    HudModel hud(int width = Width, int height = Height, const HudFeeds& feeds = HudFeeds()) const
     {
-        return buildHudModel(match, &water, view, projection, width, height);
+        return buildHudModel(match, &water, view, projection, width, height, feeds);
+    }
+    // A launched shell whose centre stands at `at`.
+    void flyShellAt(const glm::vec3& at)
+    {
+        giveShell(1.0, true);
+        match.shell->flight.model = glm::translate(glm::mat4(1.0f), at);
     }
 
     ScriptedInput input;
@@ -393,4 +402,148 @@ TEST(ProjectToPixel, LeavesThePixelAloneForAPointBehind)
     EXPECT_NEAR(pixel.y, 50.0f, 1e-4f);
 }
 
+TEST_F(HudModelTest, ShowsTheDamageOverEachTankInSightWithAMinusSign)
+{
+    struct Case {
+        const char* what;
+        std::vector<MatchEvent> events;
+        glm::vec3 secondTank;
+        std::vector<std::string> texts; // in the order of the events
+        std::vector<unsigned> over;     // the tank each one stands over
+    };
+    const std::string minus = "\xE2\x88\x92";
+    const Case cases[] = {
+        {"no damage", {}, {3.0f, 0.0f, 1.0f}, {}, {}},
+        {"one tank", {damageEvent(1, 0.42)}, {3.0f, 0.0f, 1.0f}, {minus + "0.42"}, {1}},
+        {"both tanks, rounded to two places", {damageEvent(1, 1.0), damageEvent(0, 0.3049)}, {3.0f, 0.0f, 1.0f},
+         {minus + "1.00", minus + "0.30"}, {1, 0}},
+        {"a tank behind the camera shows none", {damageEvent(1, 0.5), damageEvent(0, 0.25)}, {3.0f, -20.0f, 1.0f},
+         {minus + "0.25"}, {0}},
+        {"a tank the match does not have", {damageEvent(5, 0.5)}, {3.0f, 0.0f, 1.0f}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        placeTank(1, c.secondTank);
+        DamageNumbers numbers;
+        numbers.follow(c.events, 0.0);
+        HudFeeds feeds;
+        feeds.damage = &numbers;
+        const HudModel h = hud(Width, Height, feeds);
+        ASSERT_EQ(h.damage.size(), c.texts.size());
+        for (std::size_t k = 0; k < c.texts.size(); ++k) {
+            EXPECT_EQ(h.damage[k].text, c.texts[k]);
+            EXPECT_EQ(h.damage[k].screen, h.tanks[c.over[k]].screen);
+            EXPECT_EQ(h.damage[k].age, 0.0f);
+        }
+    }
+    EXPECT_TRUE(hud().damage.empty()) << "without figures to show";
+}
+
+TEST_F(HudModelTest, TheDamageAgesOverItsShowingTime)
+{
+    DamageNumbers numbers;
+    numbers.follow({damageEvent(0, 0.5)}, 0.0);
+    HudFeeds feeds;
+    feeds.damage = &numbers;
+    numbers.follow({}, 0.75);
+    ASSERT_EQ(hud(Width, Height, feeds).damage.size(), 1u);
+    EXPECT_FLOAT_EQ(hud(Width, Height, feeds).damage[0].age, 0.5f);
+    numbers.follow({}, 0.6);
+    EXPECT_NEAR(hud(Width, Height, feeds).damage[0].age, 0.9f, 1e-6f);
+}
+
+TEST_F(HudModelTest, CarriesTheKeysCardWhileItShows)
+{
+    KeysCard card;
+    HudFeeds feeds;
+    feeds.keys = &card;
+    HudModel h = hud(Width, Height, feeds);
+    ASSERT_EQ(h.keys.size(), keysCardLines().size());
+    EXPECT_EQ(h.keys.front().keys, keysCardLines().front().keys);
+    EXPECT_EQ(h.keys.back().action, keysCardLines().back().action);
+
+    input.press(GLFW_KEY_W);
+    card.update(input);
+    EXPECT_TRUE(hud(Width, Height, feeds).keys.empty());
+    EXPECT_TRUE(hud().keys.empty()) << "no card given";
+}
+
+struct ArrowCase {
+    const char* what;
+    glm::vec3 shell;
+    glm::vec2 at;        // expected place, pixels
+    glm::vec2 direction; // expected, unit length
+};
+
+// The fixture's camera stands at (0, -10, 1) looking along +y with a 60
+// degree vertical field; x grows to the right of the picture, z upwards.
+TEST_F(HudModelTest, PointsAnArrowFromTheEdgeAtAShellOutOfSight)
+{
+    const float right = Width - ArrowMargin;
+    const float bottom = Height - ArrowMargin;
+    const float diagonal = std::sqrt(0.5f);
+    const ArrowCase cases[] = {
+        {"far to the right, level with the eye", {50.0f, 0.0f, 1.0f}, {right, 300.0f}, {1.0f, 0.0f}},
+        {"far to the left", {-50.0f, 0.0f, 1.0f}, {ArrowMargin, 300.0f}, {-1.0f, 0.0f}},
+        {"high above", {0.0f, 0.0f, 40.0f}, {400.0f, ArrowMargin}, {0.0f, -1.0f}},
+        {"far below", {0.0f, 0.0f, -40.0f}, {400.0f, bottom}, {0.0f, 1.0f}},
+        {"behind the camera and to its right", {5.0f, -20.0f, 1.0f}, {right, 300.0f}, {1.0f, 0.0f}},
+        {"behind the camera and above", {0.0f, -20.0f, 8.0f}, {400.0f, ArrowMargin}, {0.0f, -1.0f}},
+        {"straight behind the camera", {0.0f, -20.0f, 1.0f}, {400.0f, bottom}, {0.0f, 1.0f}},
+        // As far right as up, the picture 4:3 wide: as many pixels right as
+        // up, and the ray leaves through the top edge, the nearer one.
+        {"up and to the right", {20.0f, 0.0f, 1.0f + 20.0f}, {400.0f + (300.0f - ArrowMargin), ArrowMargin},
+         {diagonal, -diagonal}},
+    };
+    for (const ArrowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        flyShellAt(c.shell);
+        const HudModel h = hud();
+        ASSERT_TRUE(h.arrowVisible);
+        EXPECT_NEAR(h.arrow.x, c.at.x, 0.5f);
+        EXPECT_NEAR(h.arrow.y, c.at.y, 0.5f);
+        EXPECT_NEAR(h.arrowDirection.x, c.direction.x, 1e-3f);
+        EXPECT_NEAR(h.arrowDirection.y, c.direction.y, 1e-3f);
+    }
+}
+
+TEST_F(HudModelTest, ShowsNoArrowWhileTheShellIsInSightOrNotFlying)
+{
+    struct Case {
+        const char* what;
+        bool launched;
+        glm::vec3 shell;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"in the middle of the picture", true, {0.0f, 0.0f, 1.0f}},
+        {"just inside the right edge", true, {5.5f, 0.0f, 1.0f}},
+        {"being charged, out of sight", false, {50.0f, 0.0f, 1.0f}},
+        {"lost its way", true, {nan, 0.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        flyShellAt(c.shell);
+        match.shell->launched = c.launched;
+        EXPECT_FALSE(hud().arrowVisible);
+    }
+    match.shell.reset();
+    EXPECT_FALSE(hud().arrowVisible) << "no shell";
+}
+
+TEST(EdgeArrow, StaysInTheMiddleOfATinyFramebufferAndLeavesItsOutputsAloneForAPointInSight)
+{
+    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.01f, 20.0f);
+    glm::vec2 at(-7.0f);
+    glm::vec2 direction(-7.0f);
+    EXPECT_FALSE(edgeArrow(glm::vec3(0.0f, 5.0f, 0.0f), view, projection, 100, 100, at, direction));
+    EXPECT_EQ(at, glm::vec2(-7.0f));
+    EXPECT_EQ(direction, glm::vec2(-7.0f));
+    ASSERT_TRUE(edgeArrow(glm::vec3(30.0f, 5.0f, 0.0f), view, projection, 40, 40, at, direction));
+    EXPECT_EQ(at, glm::vec2(20.0f, 20.0f)) << "no room between the margins";
+    EXPECT_NEAR(direction.x, 1.0f, 1e-6f);
+}
+
 } // namespace
+

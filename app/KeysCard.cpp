@@ -1,0 +1,38 @@
+#include "app/KeysCard.h"
+
+#include "scene/Input.h"
+
+#include <utility>
+
+const std::vector<KeyLine>& keysCardLines()
+{
+    static const std::vector<KeyLine> lines = {
+        {"W / S", "drive forward / back", {GLFW_KEY_W, GLFW_KEY_S}},
+        {"A / D", "turn the hull", {GLFW_KEY_A, GLFW_KEY_D}},
+        {"J / L", "turn the turret", {GLFW_KEY_J, GLFW_KEY_L}},
+        {"I / K", "raise / lower the gun", {GLFW_KEY_I, GLFW_KEY_K}},
+        {"Space", "hold to charge, release to fire", {GLFW_KEY_SPACE}},
+        {"Enter", "end the turn", {GLFW_KEY_ENTER}},
+        {"Arrows", "fly the camera", {GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_LEFT, GLFW_KEY_RIGHT}},
+        {"1 / 2", "zoom out / in", {GLFW_KEY_1, GLFW_KEY_2}},
+        {"Mouse", "left look, middle zoom, right fly", {}},
+        {"F1 - F9", "display switches", {}},
+        {"H", "hold to show these keys", {}},
+        {"Esc", "quit", {}},
+    };
+    return lines;
+}
+
+KeysCard::KeysCard(std::vector<KeyLine> lines)
+    : cardLines(std::move(lines))
+{
+}
+
+void KeysCard::update(const Input& input)
+{
+    showKeyHeld = input.keyDown(ShowKey);
+    for (const KeyLine& line : cardLines)
+        for (const int code : line.playCodes)
+            if (input.keyDown(code))
+                putAway = true;
+}

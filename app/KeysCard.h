@@ -1,0 +1,42 @@
+#pragma once
+#include "scene/Keys.h"
+
+#include <string>
+#include <vector>
+
+class Input;
+
+// One line of the keys card: the keys as printed, what they do, and the key
+// codes (GLFW_KEY_*) among them that play the game. Pressing one of those
+// puts the card away; keys that only switch the display or show the card
+// list no codes.
+struct KeyLine {
+    std::string keys;
+    std::string action;
+    std::vector<int> playCodes;
+};
+
+// The card's lines, top to bottom: every key of the game, once. A new
+// control adds one entry to this list.
+const std::vector<KeyLine>& keysCardLines();
+
+// The compact card of the game's keys. It shows from the start of the match
+// until the first frame in which a key of play (KeyLine::playCodes) is held,
+// and from then on only in frames in which H is held. No GL.
+class KeysCard {
+public:
+    static constexpr int ShowKey = GLFW_KEY_H;
+
+    explicit KeysCard(std::vector<KeyLine> lines = keysCardLines());
+
+    // One frame of keys, read after the window's events were polled.
+    void update(const Input& input);
+
+    bool visible() const { return !putAway || showKeyHeld; }
+    const std::vector<KeyLine>& lines() const { return cardLines; }
+
+private:
+    std::vector<KeyLine> cardLines;
+    bool putAway = false;
+    bool showKeyHeld = false;
+};

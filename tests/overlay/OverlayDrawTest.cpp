@@ -2,6 +2,7 @@
 #include "app/Overlay.h"
 
 #include "app/HudModel.h"
+#include "app/KeysCard.h"
 #include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
@@ -40,17 +41,28 @@ std::array<unsigned char, 4> pixelAt(glm::ivec2 topLeft)
     return rgba;
 }
 
-// Count of pixels in a top-left-based rectangle that are not black.
-int litPixels(glm::ivec2 topLeft, glm::ivec2 size)
+// Count of pixels in a top-left-based rectangle whose red, green and blue
+// bytes pass `test`.
+template <typename Test> int countPixels(glm::ivec2 topLeft, glm::ivec2 size, Test test)
 {
     std::vector<unsigned char> rgba(std::size_t(size.x) * std::size_t(size.y) * 4);
     glReadPixels(topLeft.x, Height - topLeft.y - size.y, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    int lit = 0;
+    int count = 0;
     for (std::size_t k = 0; k < rgba.size(); k += 4)
-        if (rgba[k] + rgba[k + 1] + rgba[k + 2] > 0)
-            ++lit;
-    return lit;
+        if (test(int(rgba[k]), int(rgba[k + 1]), int(rgba[k + 2])))
+            ++count;
+    return count;
 }
+
+// Count of pixels in a top-left-based rectangle that are not black.
+int litPixels(glm::ivec2 topLeft, glm::ivec2 size)
+{
+    return countPixels(topLeft, size, [](int r, int g, int b) { return r + g + b > 0; });
+}
+
+// Strongly red (the damage figures) and orange-yellow pixels (the arrow, the keys' column).
+bool red(int r, int g, int b) { return r > 150 && g < 0.5 * r && b < 0.5 * r; }
+bool warm(int r, int g, int b) { return r > 150 && g > 0.4 * r && b < 0.5 * g; }
 
 HudModel twoTanks(double firstHealth, double secondHealth)
 {
@@ -269,4 +281,125 @@ TEST(OverlayFiles, AMissingOrBrokenFontEndsConstruction)
     EXPECT_EQ(takeGlError(), 0u);
 }
 
+TEST_F(OverlayDrawTest, DrawsADamageFigureOverItsTankClimbingAndFading)
+{
+    // The tank's point in the middle; the figure stands above it.
+    HudModel hud = twoTanks(1.0, 1.0);
+    hud.damage.push_back(HudDamage{"\xE2\x88\x92" "0.42", glm::vec2(400.0f, 400.0f), 0.0f});
+    const glm::ivec2 above(340, 300);
+    const glm::ivec2 area(120, 100);
+    overlay->draw(hud);
+    EXPECT_EQ(takeGlError(), 0u);
+    const int fresh = countPixels(above, area, red);
+    EXPECT_GT(fresh, 150);
+    EXPECT_EQ(litPixels(glm::ivec2(340, 400), glm::ivec2(120, 60)), 0) << "nothing at or below the tank's point";
+
+    // The minus sign: a text of four characters is wider than "0.42" alone.
+    clearToBlack();
+    hud.damage[0].text = "0.42";
+    overlay->draw(hud);
+    const int withoutMinus = countPixels(above, area, red);
+    EXPECT_LT(withoutMinus, fresh);
+
+    // Older figures stand higher; near the end of their time they are gone.
+    const auto lowestRedRow = [&] {
+        for (int y = 399; y >= 300; --y)
+            if (countPixels(glm::ivec2(340, y), glm::ivec2(120, 1), red) > 0)
+                return y;
+        return -1;
+    };
+    clearToBlack();
+    hud.damage[0] = HudDamage{"\xE2\x88\x92" "0.42", glm::vec2(400.0f, 400.0f), 0.0f};
+    overlay->draw(hud);
+    const int youngBottom = lowestRedRow();
+    clearToBlack();
+    hud.damage[0].age = 0.5f;
+    overlay->draw(hud);
+    const int olderBottom = lowestRedRow();
+    ASSERT_GT(youngBottom, 0);
+    EXPECT_NEAR(youngBottom - olderBottom, 18, 2) << "half of the 36-pixel climb";
+    clearToBlack();
+    hud.damage[0].age = 0.99f;
+    overlay->draw(hud);
+    EXPECT_LT(countPixels(glm::ivec2(340, 250), glm::ivec2(120, 150), red), fresh / 10);
+}
+
+TEST_F(OverlayDrawTest, TurnsTheShellArrowTowardsTheShell)
+{
+    // The arrow is the marker's triangle turned: its wide base away from the
+    // shell, its tip towards it.
+    struct Case {
+        const char* what;
+        glm::vec2 at;
+        glm::vec2 direction;
+        glm::ivec2 tipSide;  // a box on the side the arrow points to
+        glm::ivec2 baseSide; // the same box on the other side
+        glm::ivec2 box;
+    };
+    const Case cases[] = {
+        {"right", {770.0f, 300.0f}, {1.0f, 0.0f}, {770, 270}, {740, 270}, {30, 60}},
+        {"down", {400.0f, 570.0f}, {0.0f, 1.0f}, {370, 570}, {370, 540}, {60, 30}},
+        {"up", {400.0f, 30.0f}, {0.0f, -1.0f}, {370, 0}, {370, 30}, {60, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearToBlack();
+        HudModel hud = twoTanks(1.0, 1.0);
+        hud.tanks.clear();
+        hud.turnText.clear();
+        hud.arrowVisible = true;
+        hud.arrow = c.at;
+        hud.arrowDirection = c.direction;
+        overlay->draw(hud);
+        const int tip = countPixels(c.tipSide, c.box, warm);
+        const int base = countPixels(c.baseSide, c.box, warm);
+        EXPECT_GT(base, 100);
+        EXPECT_GT(tip, 10);
+        EXPECT_GT(base, 2 * tip);
+    }
+    clearToBlack();
+    HudModel hidden = twoTanks(1.0, 1.0);
+    hidden.arrow = glm::vec2(770.0f, 300.0f);
+    hidden.arrowDirection = glm::vec2(1.0f, 0.0f);
+    overlay->draw(hidden);
+    EXPECT_EQ(litPixels(glm::ivec2(730, 260), glm::ivec2(70, 80)), 0) << "not visible, not drawn";
+}
+
+TEST_F(OverlayDrawTest, DrawsTheKeysCardAtTheRightWithTheKeysInTheirOwnColour)
+{
+    HudModel hud = twoTanks(1.0, 1.0);
+    const glm::ivec2 right(Width / 2, 90);
+    const glm::ivec2 area(Width / 2, 300);
+    overlay->draw(hud);
+    const int without = litPixels(right, area);
+    EXPECT_EQ(without, 0);
+
+    hud.keys = keysCardLines();
+    clearToBlack();
+    overlay->draw(hud);
+    EXPECT_GT(countPixels(right, area, warm), 300) << "the keys";
+    EXPECT_GT(countPixels(right, area, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }), 1000)
+        << "what they do";
+    EXPECT_EQ(litPixels(glm::ivec2(0, 90), glm::ivec2(Width / 4, 300)), 0) << "the left side stays clear";
+
+    // On a grey picture the card's panel darkens it; one more line makes
+    // the panel one row taller. Its right edge keeps the margin.
+    const auto panelBottom = [&] {
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        overlay->draw(hud);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        for (int y = Height - 1; y >= 0; --y)
+            if (pixelAt(glm::ivec2(Width - 16, y))[0] < 100)
+                return y;
+        return -1;
+    };
+    const int bottom = panelBottom();
+    EXPECT_GT(bottom, 90);
+    EXPECT_GT(pixelAt(glm::ivec2(Width - 12, bottom - 5))[0], 120) << "the margin at the right stays clear";
+    hud.keys.push_back({"X", "one more", {}});
+    EXPECT_NEAR(panelBottom() - bottom, 19, 1);
+}
+
 } // namespace
+

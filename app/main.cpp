@@ -4,6 +4,7 @@
 #include "app/GlobalGlState.h"
 #include "app/HeapTuning.h"
 #include "app/MatchResult.h"
+#include "app/VictoryHold.h"
 #include "app/WindowMode.h"
 #include "app/World.h"
 #include "game/Match.h"
@@ -80,6 +81,9 @@ int main(int argc, char** argv)
 
     Frame frame(*world);
     const Match& match = *world->match;
+    // The decided match stays on screen for a few seconds (the frames go on,
+    // the rules stand still); Escape before that ends the game without a result.
+    VictoryHold victory;
     double previousTime = 0.0;
     while (!glfwWindowShouldClose(window)) {
         const double now = glfwGetTime();
@@ -90,9 +94,11 @@ int main(int argc, char** argv)
 
         glfwSwapBuffers(window);
         glfwPollEvents();
-        if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS)
+        const bool escape = glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS;
+        if (escape && !match.gameOver)
             break;
-        if (match.gameOver)
+        const bool skip = escape || glfwGetKey(window, GLFW_KEY_ENTER) == GLFW_PRESS;
+        if (!victory.goOn(frameStep, match.gameOver, skip))
             break;
     }
 

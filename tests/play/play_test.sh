@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays the real game under X: start and quit in every window mode, the
-# function keys, two whole matches, broken assets. Keys are held with xdotool
+# function keys, two whole matches, the decided match held on screen (and
+# cut short with Escape or Enter), broken assets. Keys are held with xdotool
 # (keydown, wait, keyup) because the game polls key state once per frame.
 #
 # usage: play_test.sh <path to brimvolley> <repository root> [case...]
@@ -10,7 +11,8 @@ game=$(realpath "$1")
 root=$(realpath "$2")
 shift 2
 cases=("$@")
-[ ${#cases[@]} -eq 0 ] && cases=(window fullscreen fauto function_keys drown_first drown_second broken_assets screenshot)
+[ ${#cases[@]} -eq 0 ] && cases=(window fullscreen fauto function_keys drown_first drown_second victory_hold victory_escape victory_enter
+  broken_assets screenshot)
 
 passed=0
 failed=0
@@ -216,6 +218,81 @@ case_drown_second() {
   [ "$status" = 0 ] || fail "exit status $status"
   no_gl_errors
 }
+
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; } # elapsed <from> <to>
+
+# Waits until window <wid> shows the winner's line in the middle of the
+# picture (a band of the winner's yellow across the centre), up to <seconds>.
+# The match was decided between `unseen_at` (when the last picture without
+# the line was asked for) and `seen_at` (when the first one with it arrived).
+wait_winner_shown() { # wait_winner_shown <wid> <seconds>
+  local count started end
+  end=$(awk -v t="$(now)" -v s="$2" 'BEGIN { printf "%.3f", t + s }')
+  unseen_at=$(now)
+  while awk -v t="$(now)" -v e="$end" 'BEGIN { exit !(t < e) }'; do
+    started=$(now)
+    count=$(timeout 10 import -window "$1" miff:- 2>/dev/null |
+      convert - -crop 400x30+200+285 +repage -depth 8 txt:- 2>/dev/null |
+      awk -F'[(),]' 'NR > 1 && $3 > 204 && $4 > 166 && $5 < 102 { n++ } END { print n + 0 }')
+    if [ "${count:-0}" -gt 500 ]; then seen_at=$(now); return 0; fi
+    unseen_at=$started
+    kill -0 "$pid" 2>/dev/null || return 1
+  done
+  return 1
+}
+
+# Drives the first tank into the lake until the match is decided and shown.
+drown_first_and_watch() {
+  local wid
+  wid=$(wait_window) || { no_window; return 1; }
+  wait_drawn "$wid" || { fail "the window never showed a drawn frame"; return 1; }
+  xdotool keydown w
+  if ! wait_winner_shown "$wid" 90; then
+    xdotool keyup w
+    fail "the winner's line never showed; stdout: $(cat "$out")"
+    return 1
+  fi
+  xdotool keyup w
+  grep -q "Winner is" "$out" && { fail "the winner line was printed while the match was still on screen"; return 1; }
+  return 0
+}
+
+# The decided match stays 3 s, then the line and status 0.
+case_victory_hold() {
+  start_game "$run_dir" window
+  drown_first_and_watch || return
+  wait_exit 30 || { fail "did not exit after the match"; return; }
+  local gone_at; gone_at=$(now)
+  local most least
+  most=$(elapsed "$unseen_at" "$gone_at")
+  least=$(elapsed "$seen_at" "$gone_at")
+  # At least 3 s after the decision (a frame's rounding aside), and not much
+  # more than that plus the tear-down.
+  awk -v m="$most" -v l="$least" 'BEGIN { exit !(m >= 2.9 && l <= 4.5) }' ||
+    fail "the window went between ${least} s and ${most} s after the decision"
+  [ "$status" = 0 ] || fail "exit status $status"
+  [ "$(cat "$out")" = "Winner is: 2" ] || fail "stdout: $(cat "$out")"
+  no_gl_errors
+}
+
+# Escape or Enter during the hold ends it at once, the line still printed.
+victory_cut_short() { # victory_cut_short <key>
+  start_game "$run_dir" window
+  drown_first_and_watch || return
+  xdotool keydown "$1"
+  wait_exit 10; local exited=$?
+  xdotool keyup "$1"
+  [ $exited = 0 ] || { fail "did not exit after $1"; return; }
+  local most; most=$(elapsed "$unseen_at" "$(now)")
+  awk -v m="$most" 'BEGIN { exit !(m < 2.8) }' || fail "$1 did not cut the hold short: gone ${most} s after the decision at most"
+  [ "$status" = 0 ] || fail "exit status $status"
+  [ "$(cat "$out")" = "Winner is: 2" ] || fail "stdout: $(cat "$out")"
+  no_gl_errors
+}
+
+case_victory_escape() { victory_cut_short Escape; }
+case_victory_enter() { victory_cut_short Return; }
 
 case_screenshot() {
   start_game "$run_dir" window

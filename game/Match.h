@@ -1,4 +1,6 @@
 #pragma once
+#include "game/MatchEvent.h"
+
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,8 @@ class Tank;
 // once it is more than 1 s old, or when the current tank drowns (5 health per
 // second per unit of depth below the water) or leaves the ground grid. The
 // next living tank then becomes active; at most one alive decides the match.
+// What happened in an update is listed in `events` (see MatchEvent); the
+// list only reports and changes no rule.
 class Match {
 public:
     static constexpr double TurnSeconds = 60.0;
@@ -36,7 +40,8 @@ public:
     // Throws std::runtime_error("SceneObject is not a Tank") for anything but a Tank.
     void addTank(const std::shared_ptr<SceneObject>& object);
     // One frame of the rules, dt in seconds; runs before the scene's update
-    // pass. Does nothing while no tank has been added.
+    // pass. Clears `events`, then fills it; does nothing else while no tank
+    // has been added.
     void update(double dt);
 
     Scene* scene = nullptr;
@@ -48,9 +53,11 @@ public:
     ShaderProgram* shellProgram = nullptr;
     std::shared_ptr<Bullet> shell; // being charged or flying
     std::vector<std::shared_ptr<Tank>> tanks;
+    std::vector<MatchEvent> events; // what the last update did, in order
 
 private:
     void aim(double dt);
     void shoot(double dt);
     void endTurn();
+    void report(MatchEvent::Kind kind, const glm::vec3& position, unsigned tank, double amount = 0.0);
 };

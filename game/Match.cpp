@@ -112,9 +112,11 @@ void Match::endTurn()
     for (const auto& tank : tanks)
         if (tank->health > 0.0)
             ++alive;
+    const bool wasOver = gameOver;
     if (alive == 0) {
         gameOver = true;
-        report(MatchEvent::Kind::Decided, tanks[current]->origin(), current);
+        if (!wasOver)
+            report(MatchEvent::Kind::Decided, tanks[current]->origin(), current);
         return;
     }
     const unsigned count = static_cast<unsigned>(tanks.size());
@@ -125,7 +127,8 @@ void Match::endTurn()
     current = next;
     if (alive == 1) {
         gameOver = true;
-        report(MatchEvent::Kind::Decided, tanks[current]->origin(), current);
+        if (!wasOver)
+            report(MatchEvent::Kind::Decided, tanks[current]->origin(), current);
     } else {
         tanks[current]->active = true;
         report(MatchEvent::Kind::TurnPassed, tanks[current]->origin(), current);

@@ -16,8 +16,9 @@
 // - Destroyed: a tank's health fell to 0 or below in this update (blast,
 //   drowning or leaving the ground); `position` is its origin, `tank` its index.
 // - TurnPassed: the turn went to tank `tank` and the match goes on.
-// - Decided: the match is over; `tank` is `current` (the survivor, or the
-//   tank whose turn it was when no tank survived).
+// - Decided: the match is over, reported once, by the update that ends it
+//   (the rules may run on afterwards); `tank` is `current` (the survivor, or
+//   the tank whose turn it was when no tank survived).
 // Fields a kind does not name keep their defaults.
 struct MatchEvent {
     enum class Kind { Launch, Strike, Damage, Destroyed, TurnPassed, Decided };

@@ -1,9 +1,8 @@
 // What the match reports about each update: every event of every frame, in
 // order, for scripted matches (frames that report nothing are checked too).
-#include "GameWorld.h"
+#include "MatchScript.h"
 
 #include "game/Bullet.h"
-#include "scene/Keys.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -19,12 +18,6 @@ namespace {
 
 using Kind = MatchEvent::Kind;
 
-constexpr unsigned MapColumns = 100; // x from -5 to 4.9 at 0.1
-constexpr unsigned MapRows = 60;     // y from -3 to 2.9
-
-const std::set<int> None = {};
-const std::set<int> Space = {GLFW_KEY_SPACE};
-const std::set<int> Enter = {GLFW_KEY_ENTER};
 
 const char* kindName(Kind kind)
 {
@@ -39,14 +32,6 @@ const char* kindName(Kind kind)
     return "?";
 }
 
-void flatMap(GameWorld& w, float ground, float water)
-{
-    w.setGround(makeFlatTerrain(&w.scene, MapColumns, MapRows, ground));
-    w.setWater(makeFlatTerrain(&w.scene, MapColumns, MapRows, water));
-}
-
-glm::vec3 muzzleOf(const Tank& tank) { return glm::vec3(tank.muzzleMatrix()[3]); }
-
 // One expected event: the frame it belongs to (from 1), its kind and tank,
 // the damage amount (Damage only), the water flag (Strike only) and, when
 // `where` is set, its position.
@@ -59,16 +44,10 @@ struct Expected {
     std::function<glm::vec3(const GameWorld&)> where = nullptr;
 };
 
-struct Step {
-    std::set<int> keys;
-    int frames;
-    double dt;
-};
-
 struct Scenario {
     const char* name;
     std::function<void(GameWorld&)> build; // map and tanks; the first tank starts
-    std::vector<Step> script;
+    std::vector<ScriptStep> script;
     std::vector<Expected> events;
 };
 
@@ -135,15 +114,17 @@ const std::vector<Scenario>& scenarios()
          {{9, Kind::Launch, 0, 0.0, false, [](const GameWorld& w) { return muzzleOf(*w.tanks[0]); }},
           {12, Kind::Strike, 0, 0.0, false, [](const GameWorld& w) { return w.lastShellPosition; }},
           {13, Kind::TurnPassed, 1}}},
-        {"drowning: destroyed and decided in the frame health reaches 0",
+        {"drowning: destroyed and decided in the frame health reaches 0; a decision is reported once",
          [](GameWorld& w) {
              flatMap(w, 0.0f, 0.2f); // 0.2 under water: 1 health per second
              w.addTank({-3.0f, 0.0f, 0.0f});
              w.addTank({3.0f, 0.0f, 0.0f});
          },
-         {{None, 9, 0.125}},
+         // The rules run on after the decision: the survivor drowns too.
+         {{None, 20, 0.125}},
          {{8, Kind::Destroyed, 0, 0.0, false, [](const GameWorld& w) { return originOf(w, 0); }},
-          {8, Kind::Decided, 1}}},
+          {8, Kind::Decided, 1},
+          {16, Kind::Destroyed, 1}}},
         {"driving off the ground: destroyed, then decided for the other tank",
          [](GameWorld& w) {
              w.setGround(makeFlatTerrain(&w.scene, 8, 8, 0.5f)); // x from -0.4 to 0.3
@@ -173,10 +154,10 @@ const std::vector<Scenario>& scenarios()
     return table;
 }
 
-std::vector<Seen> play(GameWorld& w, const std::vector<Step>& script)
+std::vector<Seen> play(GameWorld& w, const std::vector<ScriptStep>& script)
 {
     std::vector<Seen> seen;
-    for (const Step& step : script)
+    for (const ScriptStep& step : script)
         for (int i = 0; i < step.frames; ++i) {
             w.frames(1, step.dt, step.keys);
             for (const MatchEvent& e : w.match->events)
@@ -228,15 +209,15 @@ TEST(MatchEvents, AStrikeIsUnderWaterWhereTheGroundLiesBelowTheSurface)
         bool underWater;
     };
     const Case cases[] = {
-        {"ground below the surface", 0.0f, 0.2f, MapColumns, true},
-        {"ground above the surface", 0.3f, 0.2f, MapColumns, false},
-        {"ground exactly at the surface", 0.2f, 0.2f, MapColumns, false},
+        {"ground below the surface", 0.0f, 0.2f, FlatMapColumns, true},
+        {"ground above the surface", 0.3f, 0.2f, FlatMapColumns, false},
+        {"ground exactly at the surface", 0.2f, 0.2f, FlatMapColumns, false},
         {"no water grid under the strike", 0.0f, 0.2f, 10, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameWorld w;
-        w.setGround(makeFlatTerrain(&w.scene, MapColumns, MapRows, c.ground));
+        w.setGround(makeFlatTerrain(&w.scene, FlatMapColumns, FlatMapRows, c.ground));
         w.setWater(makeFlatTerrain(&w.scene, c.waterColumns, c.waterColumns, c.water));
         w.addTank({3.0f, 0.0f, 0.5f}); // muzzle at x = 1.3, outside a 10 x 10 water grid
         w.addTank({-3.0f, 0.0f, 0.5f});

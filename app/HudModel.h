@@ -56,6 +56,8 @@ struct HudModel {
 
     bool decided = false;    // the match's gameOver
     std::string winnerText;  // "Player N wins" when decided
+
+    bool soundOff = false;   // the M key has muted the sound: a small mark
 };
 
 // Height of the marker and of the tank bars above a tank's origin (world units).

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr sf_count_t ChunkFrames = 4096;
+constexpr std::size_t ChunkValues = 16384; // read at a time, over all channels
 constexpr double FullScale = 32768.0; // libsndfile's float of 1 for a 16-bit sample
 constexpr double Lowest = std::numeric_limits<std::int16_t>::min();
 constexpr double Highest = std::numeric_limits<std::int16_t>::max();
@@ -37,17 +37,21 @@ SoundSamples readSoundFile(const std::string& path)
     const double maxFrames = MaxSoundSeconds * info.samplerate;
     const std::size_t channels = static_cast<std::size_t>(info.channels);
     // libsndfile hands every format over as floats in [-1, 1].
-    std::vector<float> chunk(static_cast<std::size_t>(ChunkFrames) * channels);
+    const std::size_t chunkFrames = std::max<std::size_t>(1, ChunkValues / channels);
+    std::vector<float> chunk(chunkFrames * channels);
+    const double scale = FullScale / double(channels); // the channels' sum to one 16-bit sample
     for (;;) {
-        const sf_count_t frames = sf_readf_float(file.get(), chunk.data(), ChunkFrames);
+        const sf_count_t frames = sf_readf_float(file.get(), chunk.data(), static_cast<sf_count_t>(chunkFrames));
         if (frames <= 0)
             break;
-        for (sf_count_t f = 0; f < frames; ++f) {
-            double sum = 0.0;
+        const std::size_t first = sound.samples.size();
+        sound.samples.resize(first + static_cast<std::size_t>(frames));
+        for (std::size_t f = 0; f < static_cast<std::size_t>(frames); ++f) {
+            float sum = 0.0f;
             for (std::size_t c = 0; c < channels; ++c)
-                sum += chunk[static_cast<std::size_t>(f) * channels + c];
-            const double mono = std::isfinite(sum) ? sum / double(channels) * FullScale : 0.0;
-            sound.samples.push_back(static_cast<std::int16_t>(std::lrint(std::clamp(mono, Lowest, Highest))));
+                sum += chunk[f * channels + c];
+            const double mono = std::isfinite(sum) ? std::clamp(sum * scale, Lowest, Highest) : 0.0;
+            sound.samples[first + f] = static_cast<std::int16_t>(mono < 0.0 ? mono - 0.5 : mono + 0.5);
         }
         if (double(sound.samples.size()) > maxFrames)
             throw std::runtime_error("Sound file is longer than " + std::to_string(int(MaxSoundSeconds)) + " seconds");

@@ -206,7 +206,8 @@ void GameSounds::driveLoops(double dt)
         hull = glm::vec3(world * Origin);
         turret = glm::vec3(world * tank->turret->model * Origin);
     }
-    drive(Sound::Engine, engineTarget, hull, glm::mix(EngineLowPitch, EngineHighPitch, loops[soundIndex(Sound::Engine)].level), dt);
+    drive(Sound::Engine, engineTarget, hull,
+          glm::mix(EngineLowPitch, EngineHighPitch, loops[soundIndex(Sound::Engine)].level), dt);
     drive(Sound::Servo, servoTarget, turret,
           glm::mix(ServoLowPitch, ServoHighPitch, loops[soundIndex(Sound::Servo)].level), dt);
 

@@ -43,7 +43,10 @@ const char* const GameAssetPaths[] = {
     "sound/fanfare.wav",
 };
 
-std::uint16_t le16(const std::vector<unsigned char>& b, std::size_t at) { return std::uint16_t(b[at] | b[at + 1] << 8); }
+std::uint16_t le16(const std::vector<unsigned char>& b, std::size_t at)
+{
+    return std::uint16_t(b[at] | b[at + 1] << 8);
+}
 
 } // namespace
 

@@ -227,7 +227,8 @@ SynthesisedSound whistle()
     for (int i = 0; i < n; ++i) {
         const double t = timeOf(i);
         const double phase = TwoPi * Tone * t + 0.8 * std::sin(TwoPi * 5.0 * t);
-        out[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(phase) + 0.15 * std::sin(2.0 * phase) + 2.5 * air[i]);
+        const double tone = std::sin(phase) + 0.15 * std::sin(2.0 * phase);
+        out[static_cast<std::size_t>(i)] = static_cast<float>(tone + 2.5 * air[i]);
     }
     return loop(out);
 }

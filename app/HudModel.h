@@ -81,6 +81,8 @@ struct HudModel {
     glm::vec2 arrowDirection{0.0f};
 
     std::vector<KeyLine> keys; // the keys card's lines; empty while it is put away
+
+    bool soundOff = false;   // the M key has muted the sound: a small mark
 };
 
 // What the overlay shows beyond the match itself; null pieces show nothing.

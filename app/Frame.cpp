@@ -1,11 +1,15 @@
 #include "app/Frame.h"
 
+#include "app/DamageNumbers.h"
 #include "app/DisplayOptions.h"
+#include "app/KeysCard.h"
 #include "app/Overlay.h"
 #include "app/World.h"
+#include "game/Bullet.h"
 #include "game/Match.h"
 #include "scene/RenderProbe.h"
 #include "scene/Scene.h"
+#include "scene/ShotTrail.h"
 
 #include <iostream>
 
@@ -18,6 +22,17 @@ GLenum reportGlError()
     if (error != GL_NO_ERROR)
         std::cerr << "OpenGL Error: " << glewGetErrorString(error) << std::endl;
     return error;
+}
+
+// The trails, the damage figures and the keys card follow what the match's
+// last update reported, where its shell flies, and the keys.
+void followMatch(World& world, const Match& match, const Input& input, double dt)
+{
+    const Bullet* shell = match.shell.get();
+    const glm::vec3 shellAt = shell != nullptr ? glm::vec3(shell->position()) : glm::vec3(0.0f);
+    world.shotTrail->follow(match.events, shell != nullptr && shell->launched ? &shellAt : nullptr);
+    world.damageNumbers->follow(match.events, dt);
+    world.keysCard->update(input);
 }
 
 } // namespace
@@ -51,6 +66,8 @@ GLenum Frame::run(double dt, bool draw)
     if (gl)
         step(DisplayOptionsStep, [&] { world->displayOptions->update(dt); });
     step(MatchStep, [&] { match.update(dt); });
+    if (gl)
+        step(FeedbackStep, [&] { followMatch(*world, match, *scene.input, dt); });
     step(SceneUpdateStep, [&] { scene.update(dt); });
     if (drawing)
         step(SceneRenderStep, [&] { scene.render(); });

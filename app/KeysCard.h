@@ -7,9 +7,10 @@
 class Input;
 
 // One line of the keys card: the keys as printed, what they do, and the key
-// codes (GLFW_KEY_*) among them that play the game. Pressing one of those
-// puts the card away; keys that only switch the display or show the card
-// list no codes.
+// codes (GLFW_KEY_*) among them that play the match: the active tank's keys,
+// the fire key and Enter. Pressing one of those puts the card away; keys that
+// fly the camera (one may look around with the card still up), switch the
+// display or show the card list no codes.
 struct KeyLine {
     std::string keys;
     std::string action;

@@ -1,7 +1,9 @@
 #include "app/World.h"
 
 #include "app/AssemblyObserver.h"
+#include "app/DamageNumbers.h"
 #include "app/DisplayOptions.h"
+#include "app/KeysCard.h"
 #include "app/Overlay.h"
 #include "game/Gun.h"
 #include "game/Match.h"
@@ -18,6 +20,7 @@
 #include "gfx/Texture.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
+#include "scene/ShotTrail.h"
 #include "scene/Sun.h"
 #include "scene/Units.h"
 #include "scene/WheelTrack.h"
@@ -33,6 +36,7 @@ constexpr int GroundColorMode = 3;
 constexpr int WaterColorMode = 4;
 constexpr int PlainColorMode = 0;
 constexpr unsigned TrackMarkCapacity = 1000;
+constexpr unsigned Players = 2; // one tank each
 constexpr float QuarterTurnDegrees = 90.0f;
 constexpr float HalfTurnDegrees = 180.0f;
 const float StartX = 3.0f; // the tanks start at world (-3, 0) and (3, 0)
@@ -121,6 +125,7 @@ void World::build(Input* input, AssemblyObserver* observer)
         shadowProgram = std::make_unique<ShaderProgram>("../shader/shadow.vert", "../shader/shadow.frag");
         genericProgram = std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag");
         particleProgram = std::make_unique<ShaderProgram>("../shader/particle.vert", "../shader/particle.frag");
+        trailProgram = std::make_unique<ShaderProgram>("../shader/trail.vert", "../shader/trail.frag");
     });
     ShaderProgram* const generic = genericProgram.get();
 
@@ -191,6 +196,7 @@ void World::build(Input* input, AssemblyObserver* observer)
         wheelTrack
             = std::make_shared<WheelTrack>(TrackMarkCapacity, s, nullptr, particleProgram.get(), glm::mat4(1.0f));
     });
+    step("shot-trails", [&] { shotTrail = std::make_shared<ShotTrail>(Players, s, trailProgram.get()); });
 
     step("match", [&] {
         match = std::make_unique<Match>(s, bulletMesh.get(), generic);
@@ -208,7 +214,8 @@ void World::build(Input* input, AssemblyObserver* observer)
         s->wheelTrack = wheelTrack.get();
 
         // The order of every update and render pass: the sun's shadow pass
-        // first, the water last (flying shells go behind it).
+        // first, then the ground and what stands on it, the water, and the
+        // shot trails over it (flying shells go last, behind them all).
         s->add(sun);
         s->add(camera);
         s->add(ground);
@@ -216,15 +223,24 @@ void World::build(Input* input, AssemblyObserver* observer)
         s->add(secondTank);
         s->add(wheelTrack);
         s->add(water);
+        s->add(shotTrail);
     });
 
     step("display-options", [&] { displayOptions = std::make_unique<DisplayOptions>(s, WindowTitle, &textureList); });
-    step("overlay", [&] { overlay = std::make_unique<Overlay>(s, match.get()); });
+    step("overlay", [&] {
+        damageNumbers = std::make_unique<DamageNumbers>();
+        keysCard = std::make_unique<KeysCard>();
+        overlay = std::make_unique<Overlay>(s, match.get());
+        overlay->show(HudFeeds{damageNumbers.get(), keysCard.get()});
+    });
 }
 
 void World::release()
 {
     overlay.reset();
+    keysCard.reset();
+    damageNumbers.reset();
+    shotTrail.reset();
     wheelTrack.reset();
     ground.reset();
     water.reset();
@@ -236,6 +252,7 @@ void World::release()
     bulletMesh.reset();
     groundMesh.reset();
     waterMesh.reset();
+    trailProgram.reset();
     particleProgram.reset();
     genericProgram.reset();
     shadowProgram.reset();

@@ -4,13 +4,16 @@
 
 class AssemblyObserver;
 class Camera;
+class DamageNumbers;
 class DisplayOptions;
 class Input;
+class KeysCard;
 class Match;
 class Mesh;
 class Overlay;
 class Scene;
 class ShaderProgram;
+class ShotTrail;
 class Sun;
 class Tank;
 class Terrain;
@@ -25,7 +28,7 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //
 // `build` loads every asset (paths relative to the working directory, under
 // "../shader/" and "../texture/") and assembles the scene: sun, camera,
-// ground, first tank, second tank, track marks, water. It throws the loaders'
+// ground, first tank, second tank, track marks, water, shot trails. It throws the loaders'
 // std::runtime_error on any failure; what was built so far stays in the
 // holders and `release` (also run by the destructor) frees it. Needs the GL
 // context current; `release` must run while it still is.
@@ -33,7 +36,7 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 // The assembly runs as these named steps, in this order, each reported to
 // `observer` when one is given:
 //   "scene"             the empty Scene
-//   "shader-programs"   shadow, generic and particle programs
+//   "shader-programs"   shadow, generic, particle and trail programs
 //   "sphere-generation" the shell's sphere arrays
 //   "sun-texture"       "../texture/Sun.bmp", first in textureList
 //   "sphere-upload"     bulletMesh
@@ -49,10 +52,12 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //   "camera"            the Camera on `input`
 //   "shadow-map"        the Sun with its shadow map
 //   "track-mark-pool"   the WheelTrack emitter
+//   "shot-trails"       the ShotTrail of both players
 //   "match"             the Match over both tanks, the first one active
 //   "scene-links"       the Scene's links and its ordered list
 //   "display-options"   the DisplayOptions
-//   "overlay"           the Overlay
+//   "overlay"           the Overlay, with the damage figures and the keys
+//                       card it shows
 struct World {
     World();
     ~World();
@@ -63,6 +68,7 @@ struct World {
     std::unique_ptr<ShaderProgram> shadowProgram;
     std::unique_ptr<ShaderProgram> genericProgram;
     std::unique_ptr<ShaderProgram> particleProgram;
+    std::unique_ptr<ShaderProgram> trailProgram;
     std::unique_ptr<Mesh> bulletMesh;
     std::unique_ptr<Mesh> groundMesh;
     std::unique_ptr<Mesh> waterMesh;
@@ -76,8 +82,11 @@ struct World {
     std::shared_ptr<Tank> firstTank;
     std::shared_ptr<Tank> secondTank;
     std::shared_ptr<WheelTrack> wheelTrack;
+    std::shared_ptr<ShotTrail> shotTrail;
 
     std::unique_ptr<Match> match;
     std::unique_ptr<DisplayOptions> displayOptions;
+    std::unique_ptr<DamageNumbers> damageNumbers;
+    std::unique_ptr<KeysCard> keysCard;
     std::unique_ptr<Overlay> overlay; // built last, released first
 };

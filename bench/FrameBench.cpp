@@ -16,6 +16,7 @@
 #include "scene/Keys.h"
 #include "scene/RenderProbe.h"
 #include "scene/Scene.h"
+#include "scene/ShotTrail.h"
 #include "scene/Sun.h"
 #include "scene/WheelTrack.h"
 #include "support/ScriptedInput.h"
@@ -172,6 +173,8 @@ std::string objectName(const World& world, const SceneObject* object)
         return "second-tank";
     if (object == world.wheelTrack.get())
         return "track-marks";
+    if (object == world.shotTrail.get())
+        return "shot-trails";
     if (dynamic_cast<const Bullet*>(object) != nullptr)
         return "shell";
     return "other";

@@ -13,6 +13,7 @@
 #include "scene/Camera.h"
 #include "scene/Keys.h"
 #include "scene/Scene.h"
+#include "scene/ShotTrail.h"
 #include "scene/Sun.h"
 #include "scene/WheelTrack.h"
 
@@ -37,6 +38,7 @@ std::string nameIn(const World& world, const SceneObject* object)
         {world.secondTank.get(), "second-tank"},
         {world.wheelTrack.get(), "track-marks"},
         {world.water.get(), "water"},
+        {world.shotTrail.get(), "shot-trails"},
         {world.match->shell.get(), "shell"},
     };
     for (const auto& [known, name] : names)
@@ -50,7 +52,7 @@ std::string nameIn(const World& world, const SceneObject* object)
 // renders are the lit pass.
 std::vector<std::string> drawnFrame(const std::vector<std::string>& objects)
 {
-    std::vector<std::string> lines = {"clear", "display-options", "match", "scene-update", "scene-render"};
+    std::vector<std::string> lines = {"clear", "display-options", "match", "feedback", "scene-update", "scene-render"};
     lines.push_back("  render " + objects.front());
     lines.push_back("    map-clear");
     for (const std::string& object : objects)
@@ -64,7 +66,7 @@ std::vector<std::string> drawnFrame(const std::vector<std::string>& objects)
 }
 
 const std::vector<std::string> StartObjects = {"sun",         "camera",      "ground", "first-tank",
-                                               "second-tank", "track-marks", "water"};
+                                               "second-tank", "track-marks", "water",  "shot-trails"};
 
 struct Case {
     const char* what;
@@ -80,7 +82,7 @@ TEST(GameFrame, RunsItsStepsAndPassesInTheGameOrder)
     const Case cases[] = {
         {"the first frame", [](LiveWorld&) {}, true, drawnFrame(StartObjects)},
         {"a frame that does not draw", [](LiveWorld&) {}, false,
-         {"display-options", "match", "scene-update", "gl-error"}},
+         {"display-options", "match", "feedback", "scene-update", "gl-error"}},
         {"a shell in flight",
          [](LiveWorld& w) {
              w.frames(10, Dt, {GLFW_KEY_SPACE}); // the shell is made and charged

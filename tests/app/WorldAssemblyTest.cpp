@@ -24,6 +24,7 @@ std::set<std::string> filled(const World& w)
         {w.shadowProgram != nullptr, "shadow program"},
         {w.genericProgram != nullptr, "generic program"},
         {w.particleProgram != nullptr, "particle program"},
+        {w.trailProgram != nullptr, "trail program"},
         {w.bulletMesh != nullptr, "bullet mesh"},
         {w.groundMesh != nullptr, "ground mesh"},
         {w.waterMesh != nullptr, "water mesh"},
@@ -34,9 +35,12 @@ std::set<std::string> filled(const World& w)
         {w.camera != nullptr, "camera"},
         {w.sun != nullptr, "sun"},
         {w.wheelTrack != nullptr, "wheel track"},
+        {w.shotTrail != nullptr, "shot trail"},
         {w.match != nullptr, "match"},
         {w.scene != nullptr && w.scene->sun != nullptr && w.scene->objectCount() > 0, "scene links"},
         {w.displayOptions != nullptr, "display options"},
+        {w.damageNumbers != nullptr, "damage numbers"},
+        {w.keysCard != nullptr, "keys card"},
         {w.overlay != nullptr, "overlay"},
     };
     for (const auto& [isFilled, name] : holders)
@@ -91,7 +95,7 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
     // What each step fills (holder names in alphabetical order), in order.
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"scene", "scene"},
-        {"shader-programs", "generic program, particle program, shadow program"},
+        {"shader-programs", "generic program, particle program, shadow program, trail program"},
         {"sphere-generation", ""},
         {"sun-texture", "textures"},
         {"sphere-upload", "bullet mesh"},
@@ -106,10 +110,11 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
         {"camera", "camera"},
         {"shadow-map", "sun"},
         {"track-mark-pool", "wheel track"},
+        {"shot-trails", "shot trail"},
         {"match", "match"},
         {"scene-links", "scene links"},
         {"display-options", "display options"},
-        {"overlay", "overlay"},
+        {"overlay", "damage numbers, keys card, overlay"},
     };
     takeGlError();
     ScriptedInput input(800, 600);

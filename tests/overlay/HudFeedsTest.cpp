@@ -113,7 +113,7 @@ TEST(KeysCard, ShowsUntilTheFirstKeyOfPlayThenOnlyWhileHIsHeld)
         {"driving puts it away for good", {none, {GLFW_KEY_W}, none, none}, {true, false, false, false}},
         {"the fire key", {{GLFW_KEY_SPACE}, none}, {false, false}},
         {"Enter", {{GLFW_KEY_ENTER}, none}, {false, false}},
-        {"the camera's arrows", {{GLFW_KEY_LEFT}}, {false}},
+        {"the camera's keys only look around", {{GLFW_KEY_LEFT}, {GLFW_KEY_1}, {GLFW_KEY_2}}, {true, true, true}},
         {"the gun", {{GLFW_KEY_K}}, {false}},
         {"function keys only switch the display", {{GLFW_KEY_F2}, {GLFW_KEY_F9}, {GLFW_KEY_F1}}, {true, true, true}},
         {"H alone keeps it", {h, none}, {true, true}},
@@ -138,11 +138,9 @@ TEST(KeysCard, ShowsUntilTheFirstKeyOfPlayThenOnlyWhileHIsHeld)
 
 TEST(KeysCard, ListsEveryKeyOfTheGameOnceAndOnlyThoseOfPlayPutItAway)
 {
-    // Every key the tanks, the shot, the turn and the camera answer to.
-    const std::set<int> play = {GLFW_KEY_W,  GLFW_KEY_S,    GLFW_KEY_A,     GLFW_KEY_D,    GLFW_KEY_J,
-                                GLFW_KEY_L,  GLFW_KEY_I,    GLFW_KEY_K,     GLFW_KEY_SPACE, GLFW_KEY_ENTER,
-                                GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_LEFT, GLFW_KEY_RIGHT, GLFW_KEY_1,
-                                GLFW_KEY_2};
+    // Every key the tanks, the shot and the turn answer to.
+    const std::set<int> play = {GLFW_KEY_W, GLFW_KEY_S, GLFW_KEY_A, GLFW_KEY_D,     GLFW_KEY_J,
+                                GLFW_KEY_L, GLFW_KEY_I, GLFW_KEY_K, GLFW_KEY_SPACE, GLFW_KEY_ENTER};
     std::set<int> listed;
     std::set<std::string> keys;
     for (const KeyLine& line : keysCardLines()) {
@@ -153,7 +151,7 @@ TEST(KeysCard, ListsEveryKeyOfTheGameOnceAndOnlyThoseOfPlayPutItAway)
             EXPECT_TRUE(listed.insert(code).second) << line.keys;
     }
     EXPECT_EQ(listed, play);
-    for (const char* key : {"H", "Esc", "F1 - F9", "Space", "Enter"})
+    for (const char* key : {"H", "Esc", "F1 - F9", "Space", "Enter", "Arrows", "1 / 2", "Mouse"})
         EXPECT_EQ(keys.count(key), 1u) << key;
 
     // A card made with other lines follows those.

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float PathAlpha = 0.45f; // faint: a guide, not a second shell
+constexpr float PathAlpha = 0.55f; // faint: a guide, not a second shell
 constexpr float RingAlpha = 0.85f;
 constexpr float FullTurn = 6.28318531f;
 constexpr GLuint PositionAttribute = 0; // the layout locations of trail.vert
@@ -87,8 +87,15 @@ void ShotTrail::follow(const std::vector<MatchEvent>& events, const glm::vec3* f
     }
     if (flyingShell != nullptr && flying >= 0 && finite(*flyingShell)) {
         Path& path = paths[static_cast<std::size_t>(flying)];
-        if (path.dots.empty() || glm::distance(path.dots.back(), *flyingShell) >= path.spacing) {
+        if (path.dots.empty()) {
             addDot(path, *flyingShell);
+            changed = true;
+        }
+        // Evenly spaced dots on the way from the last one, however far the
+        // shell moved in this frame.
+        while (glm::distance(path.dots.back(), *flyingShell) >= path.spacing) {
+            const glm::vec3 last = path.dots.back();
+            addDot(path, last + glm::normalize(*flyingShell - last) * path.spacing);
             changed = true;
         }
     }

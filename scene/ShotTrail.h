@@ -13,9 +13,10 @@
 //
 // `follow` reads what the match reported in its last update and where the
 // flying shell is. A Launch by tank k empties k's path and starts it at the
-// launch position; while that shell flies, it adds a dot each time the shell
-// stands `spacing` (at first DotSpacing) or more from the path's last dot; a
-// Strike adds the strike position as the last dot and puts k's ring there
+// launch position; while that shell flies, it adds dots `spacing` (at first
+// DotSpacing) apart on the straight way from the path's last dot towards the
+// shell, as many as fit, so the dots are even at any frame rate; a Strike
+// adds the strike position as the last dot and puts k's ring there
 // (RingDots dots RingRadius around it in the horizontal plane, RingLift
 // above). Positions that are not finite add nothing. A path holds at most
 // MaxDots dots: when a dot would go beyond, every second dot is dropped
@@ -31,10 +32,10 @@
 // without a context.
 class ShotTrail : public SceneObject {
 public:
-    static constexpr float DotSpacing = 0.15f; // world units
+    static constexpr float DotSpacing = 0.25f; // world units
     static constexpr unsigned MaxDots = 256;   // per path
     static constexpr unsigned RingDots = 24;
-    static constexpr float RingRadius = 0.3f;
+    static constexpr float RingRadius = 0.35f;
     static constexpr float RingLift = 0.02f;
 
     struct Path {

@@ -10,7 +10,7 @@ out vec4 tint;
 void main()
 {
     gl_Position = MVP * vec4(position, 1.0);
-    // About 4 pixels 10 units away, smaller further off, never a speck.
-    gl_PointSize = clamp(40.0 / max(gl_Position.w, 0.01), 2.5, 7.0);
+    // About 6 pixels 10 units away, smaller further off, never a speck.
+    gl_PointSize = clamp(60.0 / max(gl_Position.w, 0.01), 3.0, 9.0);
     tint = color;
 }

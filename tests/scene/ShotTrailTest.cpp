@@ -62,24 +62,28 @@ TEST(ShotTrail, KeepsEachPlayersLastShotUntilThatPlayerFiresAgain)
     EXPECT_TRUE(trail.path(1).struck) << "the other player's shot stays";
 }
 
-TEST(ShotTrail, PutsADotEachTimeTheShellHasMovedTheSpacing)
+TEST(ShotTrail, PutsItsDotsEvenlyAtAnyFrameRate)
 {
-    ShotTrail trail(1, nullptr, nullptr);
-    const float step = 0.01f; // per frame, along x
-    const glm::vec3 from(0.0f, 0.0f, 1.0f);
-    const glm::vec3 to(3.0f, 0.0f, 1.0f);
-    shoot(trail, 0, from, to, 300);
-    const std::vector<glm::vec3>& dots = trail.path(0).dots;
-    // 3 units at one dot per 0.15 (rounded up to whole frames): about 20
-    // dots after the launch, and the strike.
-    EXPECT_GE(dots.size(), 19u);
-    EXPECT_LE(dots.size(), 22u);
-    for (std::size_t k = 1; k + 1 < dots.size(); ++k) {
-        const float gap = glm::distance(dots[k - 1], dots[k]);
-        EXPECT_GE(gap, ShotTrail::DotSpacing - 1e-5f) << k;
-        EXPECT_LT(gap, ShotTrail::DotSpacing + step + 1e-5f) << k;
+    // A shell crossing 3 units along x in frames of different lengths: the
+    // dots stand DotSpacing apart from the launch on, then the strike.
+    for (const int steps : {300, 12, 5, 1}) {
+        SCOPED_TRACE(testing::Message() << steps << " frames");
+        ShotTrail trail(1, nullptr, nullptr);
+        const glm::vec3 from(0.0f, 0.0f, 1.0f);
+        const glm::vec3 to(3.0f, 0.0f, 1.0f);
+        shoot(trail, 0, from, to, steps);
+        const std::vector<glm::vec3>& dots = trail.path(0).dots;
+        // The last position the shell was seen at in flight.
+        const float lastSeen = 3.0f * float(steps - 1) / float(steps);
+        const std::size_t between = std::size_t(std::floor(lastSeen / ShotTrail::DotSpacing + 1e-4f));
+        ASSERT_EQ(dots.size(), 1 + between + 1);
+        for (std::size_t k = 0; k + 1 < dots.size(); ++k) {
+            EXPECT_NEAR(dots[k].x, float(k) * ShotTrail::DotSpacing, 1e-4f) << k;
+            EXPECT_EQ(dots[k].y, 0.0f);
+            EXPECT_NEAR(dots[k].z, 1.0f, 1e-6f);
+        }
+        EXPECT_EQ(dots.back(), to);
     }
-    EXPECT_LT(glm::distance(dots[dots.size() - 2], dots.back()), ShotTrail::DotSpacing + step);
 }
 
 TEST(ShotTrail, ALongFlightStaysWithinThePoolAndCoversTheWholePath)
@@ -101,16 +105,15 @@ TEST(ShotTrail, ALongFlightStaysWithinThePoolAndCoversTheWholePath)
     EXPECT_GE(path.dots.size(), std::size_t(ShotTrail::MaxDots / 2));
     EXPECT_EQ(path.dots.front(), from);
     EXPECT_EQ(path.dots.back(), to);
-    // 200 units in at most 256 dots: the spacing has doubled up to 1.2.
-    EXPECT_FLOAT_EQ(path.spacing, ShotTrail::DotSpacing * 8.0f);
+    // 200 units in at most 256 dots: the first spacing fills the pool after
+    // 64 units, twice it after 128, four times it holds the rest.
+    EXPECT_FLOAT_EQ(path.spacing, ShotTrail::DotSpacing * 4.0f);
     float widest = 0.0f;
     for (std::size_t k = 1; k < path.dots.size(); ++k) {
         EXPECT_GT(path.dots[k].y, path.dots[k - 1].y) << "in flight order";
         widest = std::max(widest, path.dots[k].y - path.dots[k - 1].y);
     }
-    // Each gap joins 8 of the first gaps, and those are at most the first
-    // spacing plus one frame's step.
-    EXPECT_LT(widest, 8.0f * (ShotTrail::DotSpacing + 0.01f) + 1e-3f) << "no stretch of the path is left without dots";
+    EXPECT_LT(widest, path.spacing + 1e-3f) << "no stretch of the path is left without dots";
 }
 
 TEST(ShotTrail, LeavesOutWhatIsNotFiniteAndTanksItDoesNotKnow)
@@ -124,8 +127,9 @@ TEST(ShotTrail, LeavesOutWhatIsNotFiniteAndTanksItDoesNotKnow)
     const glm::vec3 nowhere(Nan, 0.0f, 0.0f);
     const glm::vec3 launch(0.0f, 0.0f, 1.0f);
     const Case cases[] = {
+        // The launch, and 5 dots on the 1.41 units to the shell.
         {"a strike where the shell lost its way: the path stays, without a ring",
-         {{matchEvent(MatchEvent::Kind::Launch, 0, launch)}, {}, {matchEvent(MatchEvent::Kind::Strike, 0, nowhere)}}, 2, false},
+         {{matchEvent(MatchEvent::Kind::Launch, 0, launch)}, {}, {matchEvent(MatchEvent::Kind::Strike, 0, nowhere)}}, 6, false},
         {"a launch from nowhere: the flight still draws",
          {{matchEvent(MatchEvent::Kind::Launch, 0, nowhere)}, {}, {matchEvent(MatchEvent::Kind::Strike, 0, launch)}}, 2, true},
         {"a third tank's shot", {{matchEvent(MatchEvent::Kind::Launch, 2, launch)}, {}}, 0, false},

@@ -254,9 +254,9 @@ void depthPassPerObject(FrameContext& c)
 {
     Scene& scene = *c.world.scene;
     Sun& sun = *c.world.sun;
-    const GLuint program = sun.program->programId;
+    const GLuint program = sun.program->id();
     glUseProgram(program);
-    glBindFramebuffer(GL_FRAMEBUFFER, sun.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, sun.framebuffer());
     glUniformMatrix4fv(glGetUniformLocation(program, "depthMVP"), 1, GL_FALSE, glm::value_ptr(Sun::depthMVP()));
     glViewport(0, 0, Sun::ShadowMapSize, Sun::ShadowMapSize);
     double t = monotonicSeconds();
@@ -275,7 +275,7 @@ void depthPassPerObject(FrameContext& c)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     t = monotonicSeconds();
-    glBindTexture(GL_TEXTURE_2D, sun.depthTexture);
+    glBindTexture(GL_TEXTURE_2D, sun.depthTexture());
     glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     glFinish();

@@ -104,7 +104,7 @@ protected:
 
     std::vector<GLuint> affectedTextures() const
     {
-        return {sun->depthTexture, textures[0]->textureId, textures[1]->textureId};
+        return {sun->depthTexture(), textures[0]->id(), textures[1]->id()};
     }
 
     ScriptedInput input;
@@ -129,7 +129,7 @@ TEST_F(DisplayOptionsTest, StartsWithTheStateTheWorldSetsUp)
     EXPECT_EQ(options->title, "Brimvolley 27.06.2014");
     ASSERT_NE(options->particleShader, nullptr);
     ASSERT_NE(options->particleNoAShader, nullptr);
-    EXPECT_NE(options->particleShader->programId, options->particleNoAShader->programId);
+    EXPECT_NE(options->particleShader->id(), options->particleNoAShader->id());
 }
 
 TEST_F(DisplayOptionsTest, KeysWaitForTheCooldownThenRepeatEveryHalfSecond)

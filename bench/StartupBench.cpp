@@ -21,11 +21,10 @@
 #include "scene/Sun.h"
 #include "scene/WheelTrack.h"
 #include "support/ScriptedInput.h"
+#include "tools/support/ProcessMemory.h"
 
 #include <GLFW/glfw3.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -52,29 +51,16 @@ void firstFrame(GLFWwindow* window, World& world)
     glFinish();
 }
 
-// Resident memory of this process now, in bytes.
-double residentBytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
-
 // Reports the step's duration ("phase.<name>") and the resident memory it
 // added ("memory.<name>", bytes; negative when it freed more than it took).
 template <typename Step> void timed(const char* name, Step step)
 {
-    const double before = residentBytes();
+    const double before = static_cast<double>(residentBytes());
     const double t = monotonicSeconds();
     step();
     glFinish(); // uploads count once the driver holds them
     report(std::string("phase.") + name, monotonicSeconds() - t);
-    report(std::string("memory.") + name, residentBytes() - before);
+    report(std::string("memory.") + name, static_cast<double>(residentBytes()) - before);
 }
 
 void heightGrid(const char* path, MeshArrays& arrays)

@@ -80,7 +80,7 @@ protected:
     {
         dir = makeTempDir("brimvolley-mesh-");
         const std::string path = dir + "/skin.bmp";
-        writeBytes(path, makeBmp(2, 2, 24, patternBlock(8, 6, 2)));
+        writeFileBytes(path, makeBmp(2, 2, 24, patternBlock(8, 6, 2)));
         texture = std::make_unique<Texture>(path);
     }
     void TearDown() override

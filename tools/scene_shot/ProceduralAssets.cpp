@@ -1,20 +1,18 @@
 #include "ProceduralAssets.h"
 
+#include "tools/support/BmpWriter.h"
+#include "tools/support/WriteFile.h"
+
 #include <glm/glm.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <stdexcept>
 #include <vector>
 
 namespace {
 
 constexpr float SampleSpacing = 0.1f; // world units between height samples
-constexpr int BmpHeaderSize = 54;
-constexpr int BmpInfoSize = 40;
-constexpr int PixelsPerMetre = 2835;
 
 float byteToUnit(float value) { return std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f; }
 
@@ -37,28 +35,6 @@ float landscape(float x, float y)
     return h;
 }
 
-std::vector<unsigned char> header(int width, int height, int bitsPerPixel, std::size_t pixelBytes)
-{
-    std::vector<unsigned char> bytes(BmpHeaderSize, 0);
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            bytes[at + k] = static_cast<unsigned char>(v >> (8 * k));
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(BmpHeaderSize + pixelBytes));
-    put32(10, BmpHeaderSize);
-    put32(14, BmpInfoSize);
-    put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));
-    bytes[26] = 1; // planes
-    bytes[28] = static_cast<unsigned char>(bitsPerPixel);
-    put32(34, static_cast<std::uint32_t>(pixelBytes));
-    put32(38, PixelsPerMetre);
-    put32(42, PixelsPerMetre);
-    return bytes;
-}
-
 // `colour` gives red, green, blue in 0..1 for pixel (i, j), j = 0 the bottom row.
 template <typename Colour>
 void writeTexture(const std::string& path, int size, Colour colour)
@@ -74,12 +50,9 @@ void writeTexture(const std::string& path, int size, Colour colour)
             p[2] = static_cast<unsigned char>(byteToUnit(c.r));
         }
     }
-    std::vector<unsigned char> bytes = header(size, size, 24, pixels.size());
+    std::vector<unsigned char> bytes = bmpHeader(size, size, 24, 0, static_cast<std::uint32_t>(pixels.size()));
     bytes.insert(bytes.end(), pixels.begin(), pixels.end());
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file)
-        throw std::runtime_error("Could not write " + path);
+    writeFileBytes(path, bytes);
 }
 
 } // namespace

@@ -17,6 +17,7 @@ const std::vector<KeyLine>& keysCardLines()
         {"1 / 2", "zoom out / in", {}},
         {"Mouse", "left look, middle zoom, right fly", {}},
         {"F1 - F9", "display switches", {}},
+        {"M", "sound off / on", {}},
         {"H", "hold to show these keys", {}},
         {"Esc", "quit", {}},
     };

@@ -127,7 +127,6 @@ void ShotTrail::prepare(ShaderProgram* newProgram)
     program = newProgram;
     if (program == nullptr)
         return;
-    mvpLocation = glGetUniformLocation(program->programId, "MVP");
     if (pointArray != 0)
         return; // the layout is fixed by the shader's locations: one array serves every program
     glGenVertexArrays(1, &pointArray);
@@ -168,8 +167,8 @@ void ShotTrail::render()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_PROGRAM_POINT_SIZE);
-    glUseProgram(program->programId);
-    glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUseProgram(program->id());
+    glUniformMatrix4fv(program->locations().MVP, 1, GL_FALSE, glm::value_ptr(mvp));
     glBindVertexArray(pointArray);
     glDrawArrays(GL_POINTS, 0, GLsizei(dotCount()));
     glBindVertexArray(0);

@@ -77,5 +77,4 @@ private:
     bool uploaded = false; // `drawn` is in the vertex buffer
     GLuint pointArray = 0;
     GLuint pointBuffer = 0;
-    GLint mvpLocation = -1;
 };

@@ -286,6 +286,7 @@ TEST_F(ShaderProgramTest, TheGameShadersLocationsAreTheOnesGlGivesByName)
         {"../shader/shadow.vert", "../shader/shadow.frag", {"M", "depthMVP", "position"}},
         {"../shader/particle.vert", "../shader/particle.frag", {"MVP", "position", "particle"}},
         {"../shader/overlay.vert", "../shader/overlay.frag", {"screenSize", "atlas", "position", "uv"}},
+        {"../shader/trail.vert", "../shader/trail.frag", {"MVP", "position"}},
     };
     for (const Pair& pair : pairs) {
         SCOPED_TRACE(pair.vertex);

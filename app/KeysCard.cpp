@@ -7,18 +7,18 @@
 const std::vector<KeyLine>& keysCardLines()
 {
     static const std::vector<KeyLine> lines = {
-        {"W / S", "drive forward / back", {GLFW_KEY_W, GLFW_KEY_S}},
-        {"A / D", "turn the hull", {GLFW_KEY_A, GLFW_KEY_D}},
-        {"J / L", "turn the turret", {GLFW_KEY_J, GLFW_KEY_L}},
-        {"I / K", "raise / lower the gun", {GLFW_KEY_I, GLFW_KEY_K}},
-        {"Space", "hold to charge, release to fire", {GLFW_KEY_SPACE}},
+        {"W S", "drive", {GLFW_KEY_W, GLFW_KEY_S}},
+        {"A D", "turn the hull", {GLFW_KEY_A, GLFW_KEY_D}},
+        {"J L", "turn the turret", {GLFW_KEY_J, GLFW_KEY_L}},
+        {"I K", "raise, lower the gun", {GLFW_KEY_I, GLFW_KEY_K}},
+        {"Space", "hold to charge, let go to fire", {GLFW_KEY_SPACE}},
         {"Enter", "end the turn", {GLFW_KEY_ENTER}},
         {"Arrows", "fly the camera", {}},
-        {"1 / 2", "zoom out / in", {}},
-        {"Mouse", "left look, middle zoom, right fly", {}},
-        {"F1 - F9", "display switches", {}},
-        {"M", "sound off / on", {}},
-        {"H", "hold to show these keys", {}},
+        {"1 2", "zoom", {}},
+        {"Mouse", "look, zoom, fly", {}},
+        {"F1-F9", "display switches", {}},
+        {"M", "sound", {}},
+        {"H", "hold for these keys", {}},
         {"Esc", "quit", {}},
     };
     return lines;

@@ -306,6 +306,7 @@ void Overlay::release()
 Overlay::Overlay(Overlay&& other) noexcept
     : scene(other.scene)
     , match(other.match)
+    , players(other.players)
     , font(std::move(other.font))
     , program(std::move(other.program))
     , atlasTexture(std::exchange(other.atlasTexture, 0))
@@ -324,6 +325,7 @@ Overlay& Overlay::operator=(Overlay&& other) noexcept
         release();
         scene = other.scene;
         match = other.match;
+        players = other.players;
         font = std::move(other.font);
         program = std::move(other.program);
         atlasTexture = std::exchange(other.atlasTexture, 0);
@@ -337,6 +339,8 @@ Overlay& Overlay::operator=(Overlay&& other) noexcept
     return *this;
 }
 
+void Overlay::showComputerPlayers(const TurnInput* input) { players = input; }
+
 void Overlay::draw()
 {
     if (scene == nullptr || match == nullptr || match->tanks.empty())
@@ -349,7 +353,7 @@ void Overlay::draw()
     // point on the camera plane, where projectToPixel reports it hidden.
     const glm::mat4 view = camera ? camera->view : glm::mat4(0.0f);
     const glm::mat4 projection = camera ? camera->projection : glm::mat4(0.0f);
-    draw(buildHudModel(*match, scene->water, view, projection, width, height));
+    draw(buildHudModel(*match, scene->water, view, projection, width, height, players));
 }
 
 void Overlay::layout(const HudModel& hud)

@@ -9,6 +9,7 @@
 class Match;
 class Scene;
 class ShaderProgram;
+class TurnInput;
 struct HudModel;
 
 // The files the overlay reads at start-up, relative to the working directory.
@@ -48,6 +49,10 @@ public:
     Overlay(Overlay&& other) noexcept;
     Overlay& operator=(Overlay&& other) noexcept;
 
+    // From now on the turn's line names the players the computer plays
+    // (`players` must outlive the overlay; null: nobody).
+    void showComputerPlayers(const TurnInput* players);
+
     // Draws this frame's read-out of the match into the current framebuffer.
     void draw();
     // Draws the given read-out into a framebuffer of hud.width x hud.height.
@@ -68,6 +73,7 @@ private:
 
     const Scene* scene = nullptr;
     const Match* match = nullptr;
+    const TurnInput* players = nullptr;
     FontAtlas font;
     std::unique_ptr<ShaderProgram> program;
     GLuint atlasTexture = 0;

@@ -1,5 +1,6 @@
 #include "app/World.h"
 
+#include "app/AssemblyObserver.h"
 #include "app/DisplayOptions.h"
 #include "app/Overlay.h"
 #include "game/Gun.h"
@@ -55,6 +56,24 @@ TerrainParts loadHeightMap(const std::string& path)
     return parts;
 }
 
+// Uploads the grid into `mesh` and makes the Terrain drawn with it.
+std::shared_ptr<Terrain> makeTerrain(const TerrainParts& parts, const Texture* texture, std::unique_ptr<Mesh>& mesh,
+                                     Scene* scene, ShaderProgram* program, int colorMode)
+{
+    mesh = std::make_unique<Mesh>(parts.arrays, texture);
+    return std::make_shared<Terrain>(parts.width, parts.height, GridSpacing, parts.heights, scene, mesh.get(), program,
+                                     colorMode);
+}
+
+// Appends the meshes of the model at `path`; returns the position of its first.
+std::size_t importInto(std::vector<std::unique_ptr<Mesh>>& meshes, const std::string& path)
+{
+    const std::size_t first = meshes.size();
+    importModel(path, meshes);
+    requireModelMeshes(meshes, first);
+    return first;
+}
+
 // Two plain parts per extra mesh of a model, one for each tank's copy.
 void attachParts(const std::vector<std::unique_ptr<Mesh>>& meshes, std::size_t first, Scene* scene,
                  ShaderProgram* program, SceneObject& forFirst, SceneObject& forSecond)
@@ -69,104 +88,138 @@ void attachParts(const std::vector<std::unique_ptr<Mesh>>& meshes, std::size_t f
     }
 }
 
+// Where a tank stands: turned from the model's +y up to world +z, then moved
+// to world (x, 0) at the ground's height there (the translation is in the
+// turned frame, so its second component is the height).
+glm::mat4 placeOnGround(const Terrain& ground, float x)
+{
+    const glm::vec3 xAxis(1.0f, 0.0f, 0.0f);
+    const glm::mat4 upright = glm::rotate(glm::mat4(1.0f), QuarterTurnDegrees * DegreesToRadians, xAxis);
+    return glm::translate(upright, glm::vec3(x, ground.heightAt(x, 0.0f), 0.0f));
+}
+
 } // namespace
 
 World::World() = default;
 
 World::~World() { release(); }
 
-void World::build(Input* input)
+void World::build(Input* input, AssemblyObserver* observer)
 {
-    scene = std::make_unique<Scene>();
-    Scene* s = scene.get();
+    const auto step = [observer](const char* name, auto&& work) {
+        if (observer != nullptr)
+            observer->beforeStep(name);
+        work();
+        if (observer != nullptr)
+            observer->afterStep(name);
+    };
 
-    shadowProgram = std::make_unique<ShaderProgram>("../shader/shadow.vert", "../shader/shadow.frag");
-    genericProgram = std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag");
-    particleProgram = std::make_unique<ShaderProgram>("../shader/particle.vert", "../shader/particle.frag");
-    ShaderProgram* generic = genericProgram.get();
+    step("scene", [&] { scene = std::make_unique<Scene>(); });
+    Scene* const s = scene.get();
+
+    step("shader-programs", [&] {
+        shadowProgram = std::make_unique<ShaderProgram>("../shader/shadow.vert", "../shader/shadow.frag");
+        genericProgram = std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag");
+        particleProgram = std::make_unique<ShaderProgram>("../shader/particle.vert", "../shader/particle.frag");
+    });
+    ShaderProgram* const generic = genericProgram.get();
 
     {
         MeshArrays sphere;
-        generateSphere(sphere);
-        auto sunTexture = std::make_unique<Texture>("../texture/Sun.bmp");
-        bulletMesh = std::make_unique<Mesh>(sphere, sunTexture.get());
-        textureList.push_back(std::move(sunTexture));
+        step("sphere-generation", [&] { generateSphere(sphere); });
+        step("sun-texture", [&] { textureList.push_back(std::make_unique<Texture>("../texture/Sun.bmp")); });
+        step("sphere-upload", [&] { bulletMesh = std::make_unique<Mesh>(sphere, textureList.back().get()); });
     }
     {
-        const TerrainParts parts = loadHeightMap("../texture/heightmap.bmp");
-        groundMesh = std::make_unique<Mesh>(parts.arrays, nullptr);
-        ground = std::make_shared<Terrain>(parts.width, parts.height, GridSpacing, parts.heights, s, groundMesh.get(),
-                                           generic, GroundColorMode);
+        TerrainParts parts;
+        step("ground-grid", [&] { parts = loadHeightMap("../texture/heightmap.bmp"); });
+        step("ground-upload",
+             [&] { ground = makeTerrain(parts, nullptr, groundMesh, s, generic, GroundColorMode); });
     }
     {
-        const TerrainParts parts = loadHeightMap("../texture/watermap.bmp");
-        auto waterTexture = std::make_unique<Texture>("../texture/water.bmp");
-        waterMesh = std::make_unique<Mesh>(parts.arrays, waterTexture.get());
-        textureList.push_back(std::move(waterTexture));
-        water = std::make_shared<Terrain>(parts.width, parts.height, GridSpacing, parts.heights, s, waterMesh.get(),
-                                          generic, WaterColorMode);
+        TerrainParts parts;
+        step("water-grid", [&] { parts = loadHeightMap("../texture/watermap.bmp"); });
+        step("water-texture", [&] { textureList.push_back(std::make_unique<Texture>("../texture/water.bmp")); });
+        step("water-upload",
+             [&] { water = makeTerrain(parts, textureList.back().get(), waterMesh, s, generic, WaterColorMode); });
     }
 
-    const glm::vec3 xAxis(1.0f, 0.0f, 0.0f);
-    const glm::vec3 yAxis(0.0f, 1.0f, 0.0f);
-    const float hA = ground->heightAt(-StartX, 0.0f);
-    const float hB = ground->heightAt(StartX, 0.0f);
-    glm::mat4 placeA = glm::rotate(glm::mat4(1.0f), QuarterTurnDegrees * DegreesToRadians, xAxis);
-    placeA = glm::translate(placeA, glm::vec3(-StartX, hA, 0.0f));
-    placeA = glm::rotate(placeA, HalfTurnDegrees * DegreesToRadians, yAxis);
-    glm::mat4 placeB = glm::rotate(glm::mat4(1.0f), QuarterTurnDegrees * DegreesToRadians, xAxis);
-    placeB = glm::translate(placeB, glm::vec3(StartX, hB, 0.0f));
+    std::shared_ptr<Gun> gunA, gunB;
+    std::shared_ptr<Turret> turretA, turretB;
+    step("import-gun", [&] {
+        const std::size_t first = importInto(modelMeshes, "../texture/Tiger/gun.obj");
+        gunA = std::make_shared<Gun>(s, modelMeshes[first].get(), generic, glm::mat4(1.0f));
+        gunB = std::make_shared<Gun>(s, modelMeshes[first].get(), generic, glm::mat4(1.0f));
+        attachParts(modelMeshes, first, s, generic, *gunA, *gunB);
+    });
+    step("import-turret", [&] {
+        const std::size_t first = importInto(modelMeshes, "../texture/Tiger/turret.obj");
+        turretA = std::make_shared<Turret>(s, modelMeshes[first].get(), generic, glm::mat4(1.0f));
+        turretB = std::make_shared<Turret>(s, modelMeshes[first].get(), generic, glm::mat4(1.0f));
+        attachParts(modelMeshes, first, s, generic, *turretA, *turretB);
+    });
+    step("import-body", [&] {
+        // The first tank faces the second: turned by half a turn about its own up axis.
+        const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
+        const glm::mat4 placeA
+            = glm::rotate(placeOnGround(*ground, -StartX), HalfTurnDegrees * DegreesToRadians, upAxis);
+        const glm::mat4 placeB = placeOnGround(*ground, StartX);
+        const std::size_t first = importInto(modelMeshes, "../texture/Tiger/body.obj");
+        firstTank = std::make_shared<Tank>(gunA, turretA, s, modelMeshes[first].get(), generic, placeA);
+        secondTank = std::make_shared<Tank>(gunB, turretB, s, modelMeshes[first].get(), generic, placeB);
+        attachParts(modelMeshes, first, s, generic, *firstTank, *secondTank);
 
-    std::size_t first = modelMeshes.size();
-    importModel("../texture/Tiger/gun.obj", modelMeshes);
-    requireModelMeshes(modelMeshes, first);
-    auto gunA = std::make_shared<Gun>(s, modelMeshes[first].get(), generic, glm::mat4(1.0f));
-    auto gunB = std::make_shared<Gun>(s, modelMeshes[first].get(), generic, glm::mat4(1.0f));
-    attachParts(modelMeshes, first, s, generic, *gunA, *gunB);
+        // The gun's second parent. The Tank constructor has listed the gun
+        // among the hull's children; mounting it on the turret makes the
+        // turret its parent, so it is drawn at hull * turret * gun and turns
+        // with the turret (the muzzle, where shells start, is computed that
+        // way too). It stays listed under the hull as well: a visit of the
+        // tank reaches it twice, so it is drawn twice per pass in the same
+        // place and, while its tank is active, updated twice per frame: the
+        // elevation keys move it at twice the rate of one Gun update.
+        turretA->addChild(gunA);
+        turretB->addChild(gunB);
+    });
+    gunA.reset();
+    gunB.reset();
+    turretA.reset();
+    turretB.reset();
 
-    first = modelMeshes.size();
-    importModel("../texture/Tiger/turret.obj", modelMeshes);
-    requireModelMeshes(modelMeshes, first);
-    auto turretA = std::make_shared<Turret>(s, modelMeshes[first].get(), generic, glm::mat4(1.0f));
-    auto turretB = std::make_shared<Turret>(s, modelMeshes[first].get(), generic, glm::mat4(1.0f));
-    attachParts(modelMeshes, first, s, generic, *turretA, *turretB);
+    step("camera", [&] { camera = std::make_shared<Camera>(input); });
+    step("shadow-map", [&] { sun = std::make_shared<Sun>(s, nullptr, shadowProgram.get(), glm::mat4(1.0f)); });
+    step("track-mark-pool", [&] {
+        wheelTrack
+            = std::make_shared<WheelTrack>(TrackMarkCapacity, s, nullptr, particleProgram.get(), glm::mat4(1.0f));
+    });
 
-    first = modelMeshes.size();
-    importModel("../texture/Tiger/body.obj", modelMeshes);
-    requireModelMeshes(modelMeshes, first);
-    firstTank = std::make_shared<Tank>(gunA, turretA, s, modelMeshes[first].get(), generic, placeA);
-    secondTank = std::make_shared<Tank>(gunB, turretB, s, modelMeshes[first].get(), generic, placeB);
-    attachParts(modelMeshes, first, s, generic, *firstTank, *secondTank);
+    step("match", [&] {
+        match = std::make_unique<Match>(s, bulletMesh.get(), generic);
+        match->addTank(firstTank);
+        match->addTank(secondTank);
+        firstTank->active = true;
+    });
 
-    turretA->addChild(gunA);
-    turretB->addChild(gunB);
+    step("scene-links", [&] {
+        s->sun = sun.get();
+        s->input = input;
+        s->water = water.get();
+        s->ground = ground.get();
+        s->setCamera(camera);
+        s->wheelTrack = wheelTrack.get();
 
-    camera = std::make_shared<Camera>(input);
-    sun = std::make_shared<Sun>(s, nullptr, shadowProgram.get(), glm::mat4(1.0f));
-    wheelTrack = std::make_shared<WheelTrack>(TrackMarkCapacity, s, nullptr, particleProgram.get(), glm::mat4(1.0f));
+        // The order of every update and render pass: the sun's shadow pass
+        // first, the water last (flying shells go behind it).
+        s->add(sun);
+        s->add(camera);
+        s->add(ground);
+        s->add(firstTank);
+        s->add(secondTank);
+        s->add(wheelTrack);
+        s->add(water);
+    });
 
-    match = std::make_unique<Match>(s, bulletMesh.get(), generic);
-    match->addTank(firstTank);
-    match->addTank(secondTank);
-    firstTank->active = true;
-
-    s->sun = sun.get();
-    s->input = input;
-    s->water = water.get();
-    s->ground = ground.get();
-    s->setCamera(camera);
-    s->wheelTrack = wheelTrack.get();
-
-    s->add(sun);
-    s->add(camera);
-    s->add(ground);
-    s->add(firstTank);
-    s->add(secondTank);
-    s->add(wheelTrack);
-    s->add(water);
-
-    displayOptions = std::make_unique<DisplayOptions>(s, WindowTitle, &textureList);
-    overlay = std::make_unique<Overlay>(s, match.get());
+    step("display-options", [&] { displayOptions = std::make_unique<DisplayOptions>(s, WindowTitle, &textureList); });
+    step("overlay", [&] { overlay = std::make_unique<Overlay>(s, match.get()); });
 }
 
 void World::release()

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+class AssemblyObserver;
 class Camera;
 class DisplayOptions;
 class Input;
@@ -19,6 +20,8 @@ class WheelTrack;
 constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 
 // Everything the game builds at start-up, and the order it is torn down in.
+// This is the one place the world is assembled: the game, the benchmark and
+// the tests all build it here.
 //
 // `build` loads every asset (paths relative to the working directory, under
 // "../shader/" and "../texture/") and assembles the scene: sun, camera,
@@ -26,10 +29,34 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 // std::runtime_error on any failure; what was built so far stays in the
 // holders and `release` (also run by the destructor) frees it. Needs the GL
 // context current; `release` must run while it still is.
+//
+// The assembly runs as these named steps, in this order, each reported to
+// `observer` when one is given:
+//   "scene"             the empty Scene
+//   "shader-programs"   shadow, generic and particle programs
+//   "sphere-generation" the shell's sphere arrays
+//   "sun-texture"       "../texture/Sun.bmp", first in textureList
+//   "sphere-upload"     bulletMesh
+//   "ground-grid"       the height map read and turned into a grid
+//   "ground-upload"     groundMesh and the ground Terrain
+//   "water-grid"        the same for the water map
+//   "water-texture"     "../texture/water.bmp", second in textureList
+//   "water-upload"      waterMesh and the water Terrain
+//   "import-gun"        the gun model imported, both guns and their parts
+//   "import-turret"     the turret model, both turrets and their parts
+//   "import-body"       the body model, both tanks on the ground with their
+//                       parts, each gun mounted on its turret
+//   "camera"            the Camera on `input`
+//   "shadow-map"        the Sun with its shadow map
+//   "track-mark-pool"   the WheelTrack emitter
+//   "match"             the Match over both tanks, the first one active
+//   "scene-links"       the Scene's links and its ordered list
+//   "display-options"   the DisplayOptions
+//   "overlay"           the Overlay
 struct World {
     World();
     ~World();
-    void build(Input* input);
+    void build(Input* input, AssemblyObserver* observer = nullptr);
     void release();
 
     std::unique_ptr<Scene> scene;

@@ -1,17 +1,15 @@
 // Brimvolley: two tanks, one keyboard, turns of artillery fire over a lake.
+#include "app/Frame.h"
 #include "app/GlfwInput.h"
 #include "app/GlobalGlState.h"
 #include "app/HeapTuning.h"
 #include "app/MatchResult.h"
-#include "app/Overlay.h"
 #include "app/WindowMode.h"
 #include "app/World.h"
-#include "app/DisplayOptions.h"
 #include "game/Match.h"
 #include "gfx/Gl.h"
 #include "gfx/GlDriverPin.h"
 #include "scene/Keys.h"
-#include "scene/Scene.h"
 
 #include <iostream>
 #include <memory>
@@ -39,13 +37,6 @@ GLFWwindow* openWindow(const WindowMode& mode)
     if (window == nullptr)
         throw std::runtime_error("Error on glfwCreateWindow");
     return window;
-}
-
-void reportGlError()
-{
-    const GLenum error = glGetError();
-    if (error != GL_NO_ERROR)
-        std::cerr << "OpenGL Error: " << glewGetErrorString(error) << std::endl;
 }
 
 } // namespace
@@ -87,22 +78,15 @@ int main(int argc, char** argv)
 
     setGlobalGlState(WindowWidth, WindowHeight);
 
-    Scene& scene = *world->scene;
-    Match& match = *world->match;
-    DisplayOptions& displayOptions = *world->displayOptions;
+    Frame frame(*world);
+    const Match& match = *world->match;
     double previousTime = 0.0;
     while (!glfwWindowShouldClose(window)) {
         const double now = glfwGetTime();
         const double frameStep = now - previousTime;
         previousTime = now;
 
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        displayOptions.update(frameStep);
-        match.update(frameStep);
-        scene.update(frameStep);
-        scene.render();
-        world->overlay->draw();
-        reportGlError();
+        frame.run(frameStep);
 
         glfwSwapBuffers(window);
         glfwPollEvents();

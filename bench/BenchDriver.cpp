@@ -219,9 +219,10 @@ void writeStartup(std::ostream& out, const StartupResults& r, int runs)
         << " | +" << fixed(gameRss.median - bareRss.median, 1) << " MiB |\n\n";
 
     out << "### World assembly, part by part\n\n"
-        << "The loader calls the world makes, each timed on its own and finished (glFinish) in a process of its own "
-           "after the context exists; then the whole world built again and its first two frames. ms, median (min–max)."
-           " \"resident\" is the resident memory the part added (MiB, median)."
+        << "The world's own assembly steps (World::build), each timed through its observer and finished (glFinish), "
+           "in a process of its own after the context exists; \"world-build\" is the whole assembly, the steps above "
+           "included; then the game's first two frames. ms, median (min–max). \"resident\" is the resident memory "
+           "the part added (MiB, median)."
            "\n\n| part | ms | resident |\n|---|---|---|\n";
     for (const auto& [name, values] : r.phases) {
         auto memory = r.phaseMemory.find(name);

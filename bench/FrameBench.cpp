@@ -1,8 +1,7 @@
 #include "bench/FrameBench.h"
 
-#include "app/DisplayOptions.h"
+#include "app/Frame.h"
 #include "app/GlobalGlState.h"
-#include "app/Overlay.h"
 #include "app/World.h"
 #include "bench/BenchWindow.h"
 #include "bench/Clock.h"
@@ -13,9 +12,9 @@
 #include "game/Tank.h"
 #include "game/Terrain.h"
 #include "gfx/Gl.h"
-#include "gfx/ShaderProgram.h"
 #include "scene/Camera.h"
 #include "scene/Keys.h"
+#include "scene/RenderProbe.h"
 #include "scene/Scene.h"
 #include "scene/Sun.h"
 #include "scene/WheelTrack.h"
@@ -23,12 +22,10 @@
 
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
-#include <exception>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -50,8 +47,31 @@ constexpr float LoopRadiusY = 2.0f;
 constexpr float Pi = 3.14159265f;
 constexpr int PictureFrames = 10;
 constexpr int PerObjectShare = 5; // per-object frames: this fraction of the measured ones
-const glm::vec3 TopViewEye(0.0f, 0.0f, 12.0f); // the whole map in view, inside the far plane
-const glm::vec3 TopViewUp(0.0f, 1.0f, 0.0f);
+
+// Where the picture mode's camera looks from, always at the centre of the map.
+struct PictureView {
+    const char* name;
+    bool moved; // false: the game's start view
+    glm::vec3 eye;
+    glm::vec3 up;
+};
+
+const PictureView PictureViews[] = {
+    {"game", false, glm::vec3(0.0f), glm::vec3(0.0f)},
+    // Straight down on the whole map, inside the far plane.
+    {"top", true, glm::vec3(0.0f, 0.0f, 12.0f), glm::vec3(0.0f, 1.0f, 0.0f)},
+    // High over the southern edge: the lake, both tanks and the hills behind.
+    {"overview", true, glm::vec3(0.0f, -10.5f, 8.5f), glm::vec3(0.0f, 0.0f, 1.0f)},
+};
+
+// The entry of `table` called `name`, or null.
+template <typename Entry, std::size_t Count> const Entry* findByName(const Entry (&table)[Count], const std::string& name)
+{
+    for (const Entry& entry : table)
+        if (name == entry.name)
+            return &entry;
+    return nullptr;
+}
 
 struct Situation {
     const char* name;
@@ -67,13 +87,6 @@ const Situation Situations[] = {
     {"marks", true, false, false, true},        {"marks+shell", true, false, true, true},
 };
 
-const Situation* findSituation(const std::string& name)
-{
-    for (const Situation& s : Situations)
-        if (name == s.name)
-            return &s;
-    return nullptr;
-}
 
 // Presses the keys of one situation frame by frame and keeps the track-mark
 // pool topped up. Runs before each frame, outside the timed region.
@@ -143,90 +156,6 @@ private:
     float travelled = 0.0f;
 };
 
-struct FrameContext {
-    GLFWwindow* window;
-    World& world;
-    std::string tag; // put in front of every report key: tells compared worlds apart
-    int glErrors = 0;
-};
-
-void put(const FrameContext& c, const std::string& key, double value) { report(c.tag + key, value); }
-
-void checkGlError(FrameContext& c)
-{
-    if (glGetError() != GL_NO_ERROR)
-        ++c.glErrors;
-}
-
-void updateWorld(World& world)
-{
-    world.displayOptions->update(FrameStep);
-    world.match->update(FrameStep);
-    world.scene->update(FrameStep);
-}
-
-// One turn of the game's frame loop, as the game runs it.
-void gameFrame(FrameContext& c)
-{
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    updateWorld(c.world);
-    c.world.scene->render();
-    if (c.world.overlay)
-        c.world.overlay->draw();
-    checkGlError(c);
-    glfwSwapBuffers(c.window);
-    glfwPollEvents();
-}
-
-// The same frame with a glFinish after each part, and the game's own render
-// traversal timed once more with the draw gate closed.
-void splitFrame(FrameContext& c)
-{
-    Scene& scene = *c.world.scene;
-    const double t0 = monotonicSeconds();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glFinish();
-    const double t1 = monotonicSeconds();
-    updateWorld(c.world);
-    const double t2 = monotonicSeconds();
-
-    setDrawGate(false);
-    scene.render();
-    setDrawGate(true);
-    const double t3 = monotonicSeconds();
-
-    scene.getObject(0)->render(); // the sun: the shadow pass
-    const double t4 = monotonicSeconds();
-    glFinish();
-    const double t5 = monotonicSeconds();
-    for (unsigned i = 1; i < scene.objectCount(); ++i)
-        scene.getObject(i)->render();
-    const double t6 = monotonicSeconds();
-    glFinish();
-    const double t7 = monotonicSeconds();
-    if (c.world.overlay)
-        c.world.overlay->draw();
-    glFinish();
-    const double t8 = monotonicSeconds();
-    checkGlError(c);
-    glfwSwapBuffers(c.window);
-    glfwPollEvents();
-    glFinish();
-    const double t9 = monotonicSeconds();
-
-    put(c, "clear", t1 - t0);
-    put(c, "update", t2 - t1);
-    put(c, "traversal", t3 - t2);
-    put(c, "own", (t2 - t1) + (t3 - t2));
-    put(c, "shadow", t5 - t3);
-    put(c, "shadow.issue", t4 - t3);
-    put(c, "lit", t7 - t5);
-    put(c, "lit.issue", t6 - t5);
-    put(c, "overlay", t8 - t7);
-    put(c, "swap", t9 - t8);
-    put(c, "split", (t9 - t0) - (t3 - t2));
-}
-
 std::string objectName(const World& world, const SceneObject* object)
 {
     if (object == world.sun.get())
@@ -248,63 +177,243 @@ std::string objectName(const World& world, const SceneObject* object)
     return "other";
 }
 
-// The shadow pass as the sun runs it, finished after each of its steps: the
-// map's clear, each top-level object's depth draw and the mip-map chain.
-void depthPassPerObject(FrameContext& c)
-{
-    Scene& scene = *c.world.scene;
-    Sun& sun = *c.world.sun;
-    const GLuint program = sun.program->programId;
-    glUseProgram(program);
-    glBindFramebuffer(GL_FRAMEBUFFER, sun.framebuffer);
-    glUniformMatrix4fv(glGetUniformLocation(program, "depthMVP"), 1, GL_FALSE, glm::value_ptr(Sun::depthMVP()));
-    glViewport(0, 0, Sun::ShadowMapSize, Sun::ShadowMapSize);
-    double t = monotonicSeconds();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDrawBuffer(GL_NONE);
-    glFinish();
-    double now = monotonicSeconds();
-    put(c, "depth.map-clear", now - t);
-    for (unsigned i = 0; i < scene.objectCount(); ++i) {
-        SceneObject* object = scene.getObject(i).get();
-        t = monotonicSeconds();
-        object->renderDepth(sun.program);
-        glFinish();
-        now = monotonicSeconds();
-        put(c, "depth." + objectName(c.world, object), now - t);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    t = monotonicSeconds();
-    glBindTexture(GL_TEXTURE_2D, sun.depthTexture);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glFinish();
-    now = monotonicSeconds();
-    put(c, "depth.map-mipmaps", now - t);
-    glViewport(0, 0, BenchWidth, BenchHeight);
-}
+bool is(const char* part, const char* name) { return std::strcmp(part, name) == 0; }
 
-void perObjectFrame(FrameContext& c)
-{
-    Scene& scene = *c.world.scene;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glFinish();
-    updateWorld(c.world);
-    depthPassPerObject(c);
-    for (unsigned i = 1; i < scene.objectCount(); ++i) {
-        SceneObject* object = scene.getObject(i).get();
-        const double t = monotonicSeconds();
-        object->render();
-        glFinish();
-        put(c, "lit." + objectName(c.world, object), monotonicSeconds() - t);
+// Reads the clock at the boundaries of one frame's parts that the split
+// needs, finishing the GL work issued so far where a part's drawing must
+// count: the window's clear, the shadow pass (the sun's render), the lit
+// pass (the rest of the scene's render) and the overlay. At the start of the
+// scene's render it first runs that render once more with the draw gate
+// closed: the game's own work in both passes (traversal, state, uniforms,
+// uploads) without the driver's drawing. The probe stands aside meanwhile.
+class SplitProbe : public RenderProbe {
+public:
+    SplitProbe(Scene& scene, const SceneObject* sun)
+        : scene(scene)
+        , sun(sun)
+    {
     }
-    checkGlError(c);
-    if (c.world.overlay)
-        c.world.overlay->draw();
-    glfwSwapBuffers(c.window);
-    glfwPollEvents();
-    glFinish();
-}
+
+    void begin(const char* part, const SceneObject*) override
+    {
+        if (!is(part, SceneRenderStep))
+            return;
+        updated = monotonicSeconds();
+        scene.probe = nullptr;
+        setDrawGate(false);
+        scene.render();
+        setDrawGate(true);
+        scene.probe = this;
+        renderStarted = monotonicSeconds();
+    }
+
+    void end(const char* part, const SceneObject* object) override
+    {
+        if (is(part, ClearStep)) {
+            glFinish();
+            cleared = monotonicSeconds();
+        } else if (is(part, ObjectRenderPart) && object == sun) {
+            shadowIssued = monotonicSeconds();
+            glFinish();
+            shadowDone = monotonicSeconds();
+        } else if (is(part, SceneRenderStep)) {
+            litIssued = monotonicSeconds();
+            glFinish();
+            litDone = monotonicSeconds();
+        } else if (is(part, OverlayStep)) {
+            glFinish();
+            overlayDone = monotonicSeconds();
+        }
+    }
+
+    // True once every boundary above was seen, in the frame's order.
+    bool complete() const
+    {
+        return cleared > 0.0 && updated >= cleared && renderStarted >= updated && shadowIssued >= renderStarted &&
+               shadowDone >= shadowIssued && litIssued >= shadowDone && litDone >= litIssued &&
+               overlayDone >= litDone;
+    }
+
+    // Clock readings (monotonicSeconds), 0 until seen.
+    double cleared = 0.0;       // the window's clear finished
+    double updated = 0.0;       // the updates done, the scene's render about to start
+    double renderStarted = 0.0; // the gated traversal done, the shadow pass starting
+    double shadowIssued = 0.0;
+    double shadowDone = 0.0;
+    double litIssued = 0.0;
+    double litDone = 0.0;
+    double overlayDone = 0.0;
+
+private:
+    Scene& scene;
+    const SceneObject* sun;
+};
+
+// One world played by one script, reporting under its own tag.
+class Player {
+public:
+    Player(const Situation& situation, GLFWwindow* window, const std::string& tag)
+        : input(BenchWidth, BenchHeight)
+        , window(window)
+        , tag(tag)
+    {
+        world.build(&input);
+        frame = std::make_unique<Frame>(world);
+        script = std::make_unique<Script>(situation, world, input);
+        if (world.scene->getObject(0).get() != world.scene->sun)
+            throw std::runtime_error("the sun is not first in the scene");
+    }
+
+    void warmUpFrame()
+    {
+        script->beforeFrame();
+        presentFrame();
+    }
+
+    // The game's own frame, finished before the clock is read.
+    void plainFrame()
+    {
+        script->beforeFrame();
+        const double faults0 = minorPageFaults();
+        const double cpu0 = processCpuSeconds();
+        const double t0 = monotonicSeconds();
+        presentFrame();
+        glFinish();
+        put("frame", monotonicSeconds() - t0);
+        put("frame.cpu", processCpuSeconds() - cpu0);
+        put("frame.faults", minorPageFaults() - faults0);
+        observe();
+    }
+
+    // The same frame with a glFinish after each part (SplitProbe).
+    void splitFrame()
+    {
+        script->beforeFrame();
+        SplitProbe probe(*world.scene, world.sun.get());
+        world.scene->probe = &probe;
+        const double started = monotonicSeconds();
+        presentFrame();
+        glFinish();
+        const double presented = monotonicSeconds();
+        world.scene->probe = nullptr;
+        if (!probe.complete())
+            throw std::runtime_error("the frame did not mark its passes in order");
+
+        const double update = probe.updated - probe.cleared;
+        const double traversal = probe.renderStarted - probe.updated;
+        put("clear", probe.cleared - started);
+        put("update", update);
+        put("traversal", traversal);
+        put("own", update + traversal);
+        put("shadow", probe.shadowDone - probe.renderStarted);
+        put("shadow.issue", probe.shadowIssued - probe.renderStarted);
+        put("lit", probe.litDone - probe.shadowDone);
+        put("lit.issue", probe.litIssued - probe.shadowDone);
+        put("overlay", probe.overlayDone - probe.litDone);
+        put("swap", presented - probe.overlayDone);
+        put("split", (presented - started) - traversal);
+        observe();
+    }
+
+    // The same frame with each top-level object's draw in each pass finished
+    // and timed on its own, and the shadow map's clear and mip-maps.
+    void perObjectFrame()
+    {
+        script->beforeFrame();
+        PerObject probe(*this);
+        world.scene->probe = &probe;
+        presentFrame();
+        glFinish();
+        world.scene->probe = nullptr;
+    }
+
+    void reportChecks(int shotsBefore) const
+    {
+        put("check.live-marks", observed > 0 ? liveMarks / observed : 0.0);
+        put("check.shell-share", observed > 0 ? double(shellFrames) / observed : 0.0);
+        put("check.shots", script->shots - shotsBefore);
+        put("check.health-1", world.firstTank->health);
+        put("check.health-2", world.secondTank->health);
+        put("check.game-over", world.match->gameOver ? 1.0 : 0.0);
+        put("check.gl-errors", glErrors);
+    }
+
+    int shots() const { return script->shots; }
+
+private:
+    // Keys "depth.<object>", "lit.<object>", "depth.map-clear" and
+    // "depth.map-mipmaps", each part finished before and after its clock
+    // readings.
+    class PerObject : public RenderProbe {
+    public:
+        explicit PerObject(const Player& player)
+            : player(player)
+        {
+        }
+
+        void begin(const char* part, const SceneObject* object) override
+        {
+            if (key(part, object).empty())
+                return;
+            glFinish();
+            started = monotonicSeconds();
+        }
+
+        void end(const char* part, const SceneObject* object) override
+        {
+            const std::string name = key(part, object);
+            if (name.empty())
+                return;
+            glFinish();
+            player.put(name, monotonicSeconds() - started);
+        }
+
+    private:
+        std::string key(const char* part, const SceneObject* object) const
+        {
+            if (is(part, ShadowMapClearPart) || is(part, ShadowMapMipmapsPart))
+                return std::string("depth.") + part;
+            if (is(part, DepthDrawPart))
+                return "depth." + objectName(player.world, object);
+            if (is(part, ObjectRenderPart) && object != player.world.sun.get()) // the sun's render is the shadow pass
+                return "lit." + objectName(player.world, object);
+            return "";
+        }
+
+        const Player& player;
+        double started = 0.0;
+    };
+
+    // One turn of the game loop: the frame, the swap and the event poll.
+    void presentFrame()
+    {
+        if (frame->run(FrameStep) != GL_NO_ERROR)
+            ++glErrors;
+        glfwSwapBuffers(window);
+        glfwPollEvents();
+    }
+
+    void put(const std::string& key, double value) const { report(tag + key, value); }
+
+    void observe()
+    {
+        ++observed;
+        liveMarks += world.wheelTrack->liveCount;
+        if (world.match->shell && world.match->shell->launched)
+            ++shellFrames;
+    }
+
+    ScriptedInput input;
+    World world;
+    std::unique_ptr<Frame> frame;
+    std::unique_ptr<Script> script;
+    GLFWwindow* window;
+    std::string tag; // put in front of every report key: tells compared worlds apart
+    int glErrors = 0;
+    double liveMarks = 0.0;
+    int shellFrames = 0;
+    int observed = 0;
+};
 
 void reportDriver()
 {
@@ -331,79 +440,6 @@ int runEmpty(int frames, GLFWwindow* window)
     return 0;
 }
 
-// One world played by one script, reporting under its own tag.
-struct Player {
-    Player(const Situation& situation, GLFWwindow* window, const std::string& tag)
-        : input(BenchWidth, BenchHeight)
-    {
-        world.build(&input);
-        script = std::make_unique<Script>(situation, world, input);
-        context = std::make_unique<FrameContext>(FrameContext{window, world, tag});
-        if (world.scene->getObject(0).get() != world.scene->sun)
-            throw std::runtime_error("the sun is not first in the scene");
-    }
-
-    void plainFrame()
-    {
-        script->beforeFrame();
-        const double faults0 = minorPageFaults();
-        const double cpu0 = processCpuSeconds();
-        const double t0 = monotonicSeconds();
-        gameFrame(*context);
-        glFinish();
-        put(*context, "frame", monotonicSeconds() - t0);
-        put(*context, "frame.cpu", processCpuSeconds() - cpu0);
-        put(*context, "frame.faults", minorPageFaults() - faults0);
-        observe();
-    }
-
-    void measuredSplitFrame()
-    {
-        script->beforeFrame();
-        splitFrame(*context);
-        observe();
-    }
-
-    void measuredPerObjectFrame()
-    {
-        script->beforeFrame();
-        perObjectFrame(*context);
-    }
-
-    void warmUpFrame()
-    {
-        script->beforeFrame();
-        gameFrame(*context);
-    }
-
-    void observe()
-    {
-        ++observed;
-        liveMarks += world.wheelTrack->liveCount;
-        if (world.match->shell && world.match->shell->launched)
-            ++shellFrames;
-    }
-
-    void reportChecks(int shotsBefore) const
-    {
-        put(*context, "check.live-marks", observed > 0 ? liveMarks / observed : 0.0);
-        put(*context, "check.shell-share", observed > 0 ? double(shellFrames) / observed : 0.0);
-        put(*context, "check.shots", script->shots - shotsBefore);
-        put(*context, "check.health-1", world.firstTank->health);
-        put(*context, "check.health-2", world.secondTank->health);
-        put(*context, "check.game-over", world.match->gameOver ? 1.0 : 0.0);
-        put(*context, "check.gl-errors", context->glErrors);
-    }
-
-    ScriptedInput input;
-    World world;
-    std::unique_ptr<Script> script;
-    std::unique_ptr<FrameContext> context;
-    double liveMarks = 0.0;
-    int shellFrames = 0;
-    int observed = 0;
-};
-
 // Plays every player's world in turn, frame by frame, so that the worlds
 // share whatever else the machine is doing.
 int playAll(const Situation& situation, int frames, bool perObject, std::vector<std::unique_ptr<Player>>& players)
@@ -417,17 +453,17 @@ int playAll(const Situation& situation, int frames, bool perObject, std::vector<
     glFinish();
     std::vector<int> shotsBefore;
     for (auto& p : players)
-        shotsBefore.push_back(p->script->shots);
+        shotsBefore.push_back(p->shots());
     for (int i = 0; i < frames; ++i)
         for (auto& p : players)
             p->plainFrame();
     for (int i = 0; i < frames; ++i)
         for (auto& p : players)
-            p->measuredSplitFrame();
+            p->splitFrame();
     if (perObject)
         for (int i = 0; i < frames / PerObjectShare; ++i)
             for (auto& p : players)
-                p->measuredPerObjectFrame();
+                p->perObjectFrame();
     for (std::size_t k = 0; k < players.size(); ++k)
         players[k]->reportChecks(shotsBefore[k]);
     return 0;
@@ -451,36 +487,38 @@ bool writePicture(const std::string& path)
 
 } // namespace
 
-int runPicture(const std::string& path, bool topView)
+int runPicture(const std::string& path, const std::string& view)
 {
+    const PictureView* chosen = findByName(PictureViews, view);
+    if (chosen == nullptr)
+        return 2;
     return runInBenchWindow(true, [&](GLFWwindow* window) {
         ScriptedInput input(BenchWidth, BenchHeight);
         World world;
         world.build(&input);
         setGlobalGlState(BenchWidth, BenchHeight);
-        if (topView) // the camera keeps its view until its keys or buttons move it
-            world.camera->view = glm::lookAt(TopViewEye, glm::vec3(0.0f), TopViewUp);
+        if (chosen->moved) // the camera keeps its view until its keys or buttons move it
+            world.camera->view = glm::lookAt(chosen->eye, glm::vec3(0.0f), chosen->up);
+        Frame frame(world);
         for (int i = 0; i < PictureFrames; ++i) {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            updateWorld(world);
-            world.scene->render();
-            if (world.overlay)
-                world.overlay->draw();
-            glFinish();
-            if (i + 1 < PictureFrames) {
+            if (i > 0) {
                 glfwSwapBuffers(window);
                 glfwPollEvents();
             }
+            frame.run(FrameStep);
         }
+        glFinish();
         return writePicture(path) ? 0 : 1;
     });
 }
 
-bool isSituation(const std::string& name) { return findSituation(name) != nullptr; }
+bool isSituation(const std::string& name) { return findByName(Situations, name) != nullptr; }
+
+bool isPictureView(const std::string& name) { return findByName(PictureViews, name) != nullptr; }
 
 int runFrameBench(const std::string& name, int frames, bool perObject)
 {
-    const Situation* situation = findSituation(name);
+    const Situation* situation = findByName(Situations, name);
     if (situation == nullptr)
         return 2;
     return runInBenchWindow(true, [&](GLFWwindow* window) {
@@ -494,7 +532,7 @@ int runFrameBench(const std::string& name, int frames, bool perObject)
 
 int runFrameComparison(const std::string& name, int frames, const std::vector<std::string>& roots)
 {
-    const Situation* situation = findSituation(name);
+    const Situation* situation = findByName(Situations, name);
     if (situation == nullptr || !situation->world || roots.empty())
         return 2;
     return runInBenchWindow(true, [&](GLFWwindow* window) {

@@ -20,7 +20,9 @@
 // frame, rendering finished with glFinish before the clock is read), then
 // `frames` split frames (a glFinish after each part). With `perObject`, a
 // further set of frames finishes after every top-level object's draw in each
-// pass. Returns the process exit status.
+// pass. Every frame is the game's own (app/Frame.h); the split and the
+// per-object figures come from a RenderProbe at the boundaries of its real
+// steps and passes. Returns the process exit status.
 int runFrameBench(const std::string& situation, int frames, bool perObject);
 
 // The same situation (not "empty") played in one process by one world per
@@ -35,7 +37,12 @@ int runFrameComparison(const std::string& situation, int frames, const std::vect
 bool isSituation(const std::string& name);
 
 // Child process mode for comparing asset or shader variants by eye or by
-// script: builds the world, plays `frames` idle frames, and writes the last
-// picture as a binary PPM to `path`. `topView` first moves the camera high
-// over the centre, looking straight down. Returns the process exit status.
-int runPicture(const std::string& path, bool topView);
+// script: builds the world, plays a few idle frames of the game, and writes
+// the last picture as a binary PPM to `path`. `view` places the camera:
+// "game" keeps the start view, "top" looks straight down on the whole map
+// from high over its centre, "overview" looks at the centre from high over
+// the southern edge. Returns the process exit status (2 for an unknown view).
+int runPicture(const std::string& path, const std::string& view);
+
+// True for the view names of runPicture.
+bool isPictureView(const std::string& name);

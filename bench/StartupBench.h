@@ -13,7 +13,8 @@ int runStartupGame();
 // finished. Reports "context" and "first-frame".
 int runStartupBare();
 
-// The parts of world assembly one by one, each timed on its own (durations,
-// "phase.<name>"): the same loader calls the world makes, on objects of the
-// bench's own, then the whole world built again and its first frame.
+// World assembly step by step (durations "phase.<name>" and resident memory
+// added "memory.<name>" for each of World::build's named steps, reported
+// through its observer), then the whole assembly ("phase.world-build", which
+// holds the others) and the first two frames of the game loop.
 int runStartupPhases();

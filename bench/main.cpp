@@ -12,7 +12,7 @@
 // source tree). --compare plays such folders side by side (see runComparison). The bench also runs itself as its child processes, with a
 // mode as the first argument (startup-game, startup-bare, startup-phases,
 // frames SITUATION COUNT [per-object]), and draws single pictures for
-// comparing variants: picture OUT.ppm [--root DIR] [top].
+// comparing variants: picture OUT.ppm [--root DIR] [game|top|overview].
 #include "app/HeapTuning.h"
 #include "bench/BenchDriver.h"
 #include "bench/FrameBench.h"
@@ -36,7 +36,8 @@ int usage()
     std::cerr << "usage: brimvolley_bench [--root DIR] [--runs N] [--frames N] [--frame-runs N]"
                  " [--only startup|frames] [--situations a,b,...] [--no-per-object] [--markdown FILE]\n"
                  "       brimvolley_bench --compare DIR,DIR[,...] [--frames N] [--situations a,b,...]"
-                 " [--markdown FILE]\n";
+                 " [--markdown FILE]\n"
+                 "       brimvolley_bench picture OUT.ppm [--root DIR] [game|top|overview]\n";
     return 2;
 }
 
@@ -89,10 +90,18 @@ int main(int argc, char** argv)
             return runStartupPhases();
         if (mode == "picture" && args.size() >= 2) {
             const std::string out = absolute(args[1]);
-            const std::string root = args.size() >= 4 && args[2] == "--root" ? args[3] : BRIMVOLLEY_SOURCE_DIR;
+            std::size_t next = 2;
+            std::string root = BRIMVOLLEY_SOURCE_DIR;
+            if (args.size() >= 4 && args[2] == "--root") {
+                root = args[3];
+                next = 4;
+            }
+            const std::string view = next < args.size() ? args[next] : "game";
+            if (next + 1 < args.size() || !isPictureView(view))
+                return usage();
             if (!enterRoot(root))
                 return 1;
-            return runPicture(out, args.back() == "top");
+            return runPicture(out, view);
         }
         if (mode == "compare") {
             int frames = 0;

@@ -111,6 +111,14 @@ void Match::shoot(double dt)
     if (fireHeld && !shell->launched)
         shell->flight.power += dt;
     if (!fireHeld && !shell->launched) {
+        // The shell goes last in the scene, behind the water, and stays there
+        // until it strikes. The strike below removes it by this remembered
+        // position, which stays right only because no entry in front of it
+        // is removed while it flies: one shell flies at a time, and every
+        // other entry is fixed by the world assembly. Being drawn after the
+        // water, which is blended over what is drawn before it and writes
+        // depth, a shell that dips under the surface is hidden there rather
+        // than seen through the water.
         shellSlot = scene->objectCount();
         scene->add(shell);
         shell->launched = true;

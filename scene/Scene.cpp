@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include "scene/Camera.h"
+#include "scene/RenderProbe.h"
 #include "scene/SceneObject.h"
 
 Scene::~Scene()
@@ -25,6 +26,8 @@ void Scene::update(double dt)
 
 void Scene::render()
 {
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        objects[i]->render();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        SceneObject* object = objects[i].get();
+        probed(probe, ObjectRenderPart, object, [object] { object->render(); });
+    }
 }

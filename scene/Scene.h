@@ -5,6 +5,7 @@
 
 class Camera;
 class Input;
+class RenderProbe;
 class SceneObject;
 class Sun;
 class Terrain;
@@ -41,6 +42,9 @@ public:
     Terrain* ground = nullptr;
     WheelTrack* wheelTrack = nullptr;
     Input* input = nullptr; // the window's keys, cursor, sizes and title
+    // Sees the boundaries of every frame step, object draw and shadow-pass
+    // part while set (see RenderProbe.h); null in the game.
+    RenderProbe* probe = nullptr;
 
 private:
     std::shared_ptr<Camera> camera;

@@ -3,6 +3,7 @@
 #include "gfx/FramebufferStatus.h"
 #include "gfx/ShaderProgram.h"
 #include "scene/Input.h"
+#include "scene/RenderProbe.h"
 #include "scene/Scene.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -90,20 +91,27 @@ void Sun::render()
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glUniformMatrix4fv(glGetUniformLocation(id, "depthMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
     glViewport(0, 0, ShadowMapSize, ShadowMapSize);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDrawBuffer(GL_NONE);
+    RenderProbe* probe = scene->probe;
+    probed(probe, ShadowMapClearPart, nullptr, [] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDrawBuffer(GL_NONE);
+    });
 
-    for (unsigned i = 0; i < scene->objectCount(); ++i)
-        scene->getObject(i)->renderDepth(program);
+    for (unsigned i = 0; i < scene->objectCount(); ++i) {
+        SceneObject* object = scene->getObject(i).get();
+        probed(probe, DepthDrawPart, object, [this, object] { object->renderDepth(program); });
+    }
 
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
         std::cout << "Sun: " << framebufferStatusName(status) << std::endl;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    glBindTexture(GL_TEXTURE_2D, depthTexture);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    probed(probe, ShadowMapMipmapsPart, nullptr, [this] {
+        glBindTexture(GL_TEXTURE_2D, depthTexture);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    });
 
     int width = 0;
     int height = 0;

@@ -18,6 +18,8 @@
 // window's framebuffer size. An incomplete framebuffer prints one line
 // "Sun: " + the status found (e.g. "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT") on
 // standard output; pending GL errors are left for the frame loop to report.
+// The map's clear, each object's depth draw and the mip-maps are the parts
+// the scene's probe sees (RenderProbe.h).
 class Sun : public SceneObject {
 public:
     static constexpr GLsizei ShadowMapSize = 1024;

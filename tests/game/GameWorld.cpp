@@ -54,7 +54,11 @@ double worldYawDegrees(const glm::mat4& world)
 
 GameWorld::GameWorld() { scene.input = &input; }
 
-GameWorld::~GameWorld() { match.reset(); }
+GameWorld::~GameWorld()
+{
+    rules.reset();
+    match.reset();
+}
 
 void GameWorld::setGround(std::shared_ptr<Terrain> terrain)
 {
@@ -85,6 +89,7 @@ void GameWorld::startMatch()
     for (const auto& tank : tanks)
         match->addTank(tank);
     tanks.front()->active = true;
+    rules = std::make_unique<Frame>(scene, *match);
 }
 
 void GameWorld::frames(int count, double dt, const std::set<int>& keys)
@@ -94,8 +99,7 @@ void GameWorld::frames(int count, double dt, const std::set<int>& keys)
         ++frameCount;
         const unsigned before = match->current;
         const bool hadShell = match->shell != nullptr; // shells only go away by striking
-        match->update(dt);
-        scene.update(dt);
+        rules->run(dt);
         if (match->current != before)
             turnChanges.push_back({frameCount, match->current});
         if (match->gameOver && decidedAtFrame == 0)

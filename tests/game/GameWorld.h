@@ -2,7 +2,8 @@
 // A GL-free world for the game-rule tests: scripted keys, a Scene, a ground
 // and a water Terrain built from synthetic height grids (no meshes, no
 // programs), tanks assembled the way the world assembly assembles them, and
-// the frame order of the game loop (Match first, then the Scene).
+// the game's own Frame in its rules-only form (Match first, then the Scene).
+#include "app/Frame.h"
 #include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
@@ -58,6 +59,7 @@ struct GameWorld {
     std::shared_ptr<Terrain> water;
     std::vector<std::shared_ptr<Tank>> tanks;
     std::unique_ptr<Match> match;
+    std::unique_ptr<Frame> rules; // the loop body's rules steps, made by startMatch
 
     // Frame log, counted from 1: every change of `current` and the frame that
     // decided the match (0 while undecided).

@@ -1,11 +1,7 @@
 #include "LiveWorld.h"
 
-#include "app/DisplayOptions.h"
 #include "app/GlobalGlState.h"
-#include "app/Overlay.h"
-#include "game/Match.h"
 #include "gfx/Gl.h"
-#include "scene/Scene.h"
 #include "support/GlContext.h"
 
 namespace {
@@ -17,6 +13,7 @@ LiveWorld::LiveWorld()
 {
     takeGlError();
     world.build(&input);
+    body = std::make_unique<Frame>(world);
     setGlobalGlState(GameViewportWidth, GameViewportHeight);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     const unsigned error = takeGlError();
@@ -35,17 +32,10 @@ LiveWorld::~LiveWorld()
 void LiveWorld::frame(double dt, bool draw)
 {
     ++frameCount;
-    if (draw)
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    world.displayOptions->update(dt);
-    world.match->update(dt);
-    world.scene->update(dt);
-    if (draw) {
-        world.scene->render();
-        world.overlay->draw();
-    }
+    const unsigned reported = body->run(dt, draw); // the one code the frame's own check read
     input.titles.clear(); // the frame-time readout sets a title every frame
-    const unsigned error = takeGlError();
+    const unsigned rest = takeGlError();
+    const unsigned error = reported != 0 ? reported : rest;
     if (error != 0 && firstGlError == 0) {
         firstGlError = error;
         firstGlErrorFrame = frameCount;

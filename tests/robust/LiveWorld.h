@@ -1,12 +1,14 @@
 #pragma once
 // The game's real World, built from the repository's assets (tests run from
-// tests/, so "../shader" and "../texture" resolve), driven frame by frame in
-// the order of the game's loop with a scripted keyboard, mouse and window.
+// tests/, so "../shader" and "../texture" resolve), driven frame by frame by
+// the game's own Frame with a scripted keyboard, mouse and window.
 // Needs the process's hidden GL context (GL tests only).
+#include "app/Frame.h"
 #include "app/World.h"
 #include "support/ScriptedInput.h"
 
 #include <initializer_list>
+#include <memory>
 
 struct LiveWorld {
     // Builds the world and sets the global GL state the game sets after
@@ -18,16 +20,18 @@ struct LiveWorld {
     LiveWorld(const LiveWorld&) = delete;
     LiveWorld& operator=(const LiveWorld&) = delete;
 
-    // One turn of the game's loop with step `dt`: display options, match and
-    // scene updates; with `draw`, also the clear, the scene's render and the
-    // overlay. Every GL error raised in the frame is taken; the first one
-    // (and the frame it came in) is kept in firstGlError / firstGlErrorFrame.
+    // One turn of the game's loop with step `dt` (Frame::run): display
+    // options, match and scene updates; with `draw`, also the clear, the
+    // scene's render and the overlay. Every GL error raised in the frame is
+    // taken; the first one (and the frame it came in) is kept in
+    // firstGlError / firstGlErrorFrame.
     void frame(double dt, bool draw = true);
     // `count` frames of `dt` with exactly `keys` held.
     void frames(int count, double dt, std::initializer_list<int> keys = {}, bool draw = true);
 
     ScriptedInput input;
     World world;
+    std::unique_ptr<Frame> body; // the loop body over `world`
     long frameCount = 0;
     unsigned firstGlError = 0;
     long firstGlErrorFrame = -1;

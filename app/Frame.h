@@ -1,0 +1,52 @@
+#pragma once
+#include "gfx/Gl.h"
+
+class Match;
+class Scene;
+struct World;
+
+// The steps of one frame, in the order Frame::run takes them, by the names a
+// RenderProbe sees (Scene::probe).
+inline constexpr char ClearStep[] = "clear";                    // colour and depth of the window
+inline constexpr char DisplayOptionsStep[] = "display-options"; // the function keys
+inline constexpr char MatchStep[] = "match";                    // the rules: turns, shots, strikes
+inline constexpr char SceneUpdateStep[] = "scene-update";       // every object, in list order
+inline constexpr char SceneRenderStep[] = "scene-render";       // the shadow pass, then the lit pass
+inline constexpr char OverlayStep[] = "overlay";                // the read-out over the picture
+inline constexpr char GlErrorStep[] = "gl-error";               // one pending GL error reported
+
+// The body of the game loop: everything one frame does between reading the
+// clock and presenting the picture. The caller keeps the clock, the buffer
+// swap, event polling and the tests that end the loop (Escape, the decided
+// match). The game, the benchmark and the tests run their frames through it.
+//
+// One frame with step dt (seconds, passed on unclamped) runs, in this order:
+// clear colour and depth; DisplayOptions update (dt); Match update (dt);
+// Scene update (dt); Scene render; Overlay draw; then one glGetError: a code
+// other than GL_NO_ERROR prints "OpenGL Error: " + glewGetErrorString(code)
+// as one flushed line on standard error. Nothing in it throws.
+class Frame {
+public:
+    // Every step over a built world (its scene, match, display options and
+    // overlay), which must outlive the frame. Needs the GL context current
+    // whenever run() is called.
+    explicit Frame(World& world);
+    // The rules' steps only, over parts that a test built without GL: the
+    // Match update, then the Scene update. No other step runs, so run() needs
+    // no context. Both must outlive the frame.
+    Frame(Scene& scene, Match& match);
+
+    // One frame with step `dt` in seconds. With `draw` false the clear, the
+    // scene's render and the overlay are left out (a test plays faster than
+    // it looks); every other step still runs. Returns the GL error code the
+    // check read (GL_NO_ERROR when none or when the frame has no GL steps).
+    GLenum run(double dt, bool draw = true);
+
+private:
+    // Runs `work` as the step `name`, marked for the scene's probe.
+    template <typename Work> void step(const char* name, Work&& work);
+
+    World* world = nullptr; // null for a rules-only frame
+    Scene& scene;
+    Match& match;
+};

@@ -1,0 +1,33 @@
+// The frame's rules-only form, as the GL-free game tests run it: the Match
+// update, then the Scene update, and no step that needs a GL context (this
+// process has none).
+#include "FrameLog.h"
+
+#include "app/Frame.h"
+#include "game/Match.h"
+#include "scene/Scene.h"
+#include "support/ScriptedInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(RulesFrame, RunsTheMatchThenTheSceneAndNothingElse)
+{
+    ScriptedInput input;
+    Scene scene;
+    scene.input = &input;
+    Match match(&scene, nullptr, nullptr);
+    Frame frame(scene, match);
+    FrameLog log;
+    scene.probe = &log;
+    for (const bool draw : {true, false}) {
+        SCOPED_TRACE(draw ? "draw" : "no draw");
+        log.lines.clear();
+        EXPECT_EQ(frame.run(0.02, draw), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(log.lines, (std::vector<std::string>{"match", "scene-update"}));
+        EXPECT_TRUE(log.open.empty());
+    }
+    scene.probe = nullptr;
+}

@@ -1,0 +1,118 @@
+// The game's frame over the real World, watched through the scene's probe:
+// its steps in the order of the game loop, the shadow pass inside the sun's
+// render with every object's depth draw between the map's clear and its
+// mip-maps, then the lit draws in list order, flying shells last; and the
+// frame's own GL error check.
+#include "FrameLog.h"
+
+#include "game/Bullet.h"
+#include "game/Match.h"
+#include "game/Tank.h"
+#include "game/Terrain.h"
+#include "robust/LiveWorld.h"
+#include "scene/Camera.h"
+#include "scene/Keys.h"
+#include "scene/Scene.h"
+#include "scene/Sun.h"
+#include "scene/WheelTrack.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double Dt = 1.0 / 30.0;
+
+// The world's objects by the names the log uses.
+std::string nameIn(const World& world, const SceneObject* object)
+{
+    const std::pair<const SceneObject*, const char*> names[] = {
+        {world.sun.get(), "sun"},
+        {world.camera.get(), "camera"},
+        {world.ground.get(), "ground"},
+        {world.firstTank.get(), "first-tank"},
+        {world.secondTank.get(), "second-tank"},
+        {world.wheelTrack.get(), "track-marks"},
+        {world.water.get(), "water"},
+        {world.match->shell.get(), "shell"},
+    };
+    for (const auto& [known, name] : names)
+        if (object == known)
+            return name;
+    return "unknown";
+}
+
+// What a drawn frame logs when the scene lists `objects` (the sun first):
+// the sun's render holds the shadow pass over every object, the others'
+// renders are the lit pass.
+std::vector<std::string> drawnFrame(const std::vector<std::string>& objects)
+{
+    std::vector<std::string> lines = {"clear", "display-options", "match", "scene-update", "scene-render"};
+    lines.push_back("  render " + objects.front());
+    lines.push_back("    map-clear");
+    for (const std::string& object : objects)
+        lines.push_back("    depth " + object);
+    lines.push_back("    map-mipmaps");
+    for (std::size_t k = 1; k < objects.size(); ++k)
+        lines.push_back("  render " + objects[k]);
+    lines.push_back("overlay");
+    lines.push_back("gl-error");
+    return lines;
+}
+
+const std::vector<std::string> StartObjects = {"sun",         "camera",      "ground", "first-tank",
+                                               "second-tank", "track-marks", "water"};
+
+struct Case {
+    const char* what;
+    std::function<void(LiveWorld&)> before; // frames played before the one logged
+    bool draw;
+    std::vector<std::string> expected;
+};
+
+TEST(GameFrame, RunsItsStepsAndPassesInTheGameOrder)
+{
+    std::vector<std::string> withShell = StartObjects;
+    withShell.push_back("shell");
+    const Case cases[] = {
+        {"the first frame", [](LiveWorld&) {}, true, drawnFrame(StartObjects)},
+        {"a frame that does not draw", [](LiveWorld&) {}, false,
+         {"display-options", "match", "scene-update", "gl-error"}},
+        {"a shell in flight",
+         [](LiveWorld& w) {
+             w.frames(10, Dt, {GLFW_KEY_SPACE}); // the shell is made and charged
+             w.frames(1, Dt);                    // released: it joins the scene
+         },
+         true, drawnFrame(withShell)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiveWorld w;
+        c.before(w);
+        FrameLog log([&](const SceneObject* object) { return nameIn(w.world, object); });
+        w.world.scene->probe = &log;
+        w.frame(Dt, c.draw);
+        w.world.scene->probe = nullptr;
+        EXPECT_EQ(log.lines, c.expected);
+        EXPECT_TRUE(log.open.empty());
+        EXPECT_EQ(w.firstGlError, 0u);
+    }
+}
+
+TEST(GameFrame, ReportsOnePendingGlErrorAndGoesOn)
+{
+    LiveWorld w;
+    glEnable(GL_NEVER); // not a capability: GL_INVALID_ENUM waits for the frame's check
+    testing::internal::CaptureStderr();
+    const GLenum first = w.body->run(Dt);
+    const GLenum second = w.body->run(Dt);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first, static_cast<GLenum>(GL_INVALID_ENUM));
+    EXPECT_EQ(second, static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(printed, "OpenGL Error: Unknown error\n");
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+// World assembly step by step, watched through its observer: the steps come
+// in the game's order, each in a before/after pair, and each fills the
+// holders it is named for and no other.
+#include "app/AssemblyObserver.h"
+#include "app/World.h"
+#include "scene/Scene.h"
+#include "support/GlContext.h"
+#include "support/ScriptedInput.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The world's holders that are filled now.
+std::set<std::string> filled(const World& w)
+{
+    std::set<std::string> names;
+    const std::pair<bool, const char*> holders[] = {
+        {w.scene != nullptr, "scene"},
+        {w.shadowProgram != nullptr, "shadow program"},
+        {w.genericProgram != nullptr, "generic program"},
+        {w.particleProgram != nullptr, "particle program"},
+        {w.bulletMesh != nullptr, "bullet mesh"},
+        {w.groundMesh != nullptr, "ground mesh"},
+        {w.waterMesh != nullptr, "water mesh"},
+        {w.ground != nullptr, "ground"},
+        {w.water != nullptr, "water"},
+        {w.firstTank != nullptr, "first tank"},
+        {w.secondTank != nullptr, "second tank"},
+        {w.camera != nullptr, "camera"},
+        {w.sun != nullptr, "sun"},
+        {w.wheelTrack != nullptr, "wheel track"},
+        {w.match != nullptr, "match"},
+        {w.scene != nullptr && w.scene->sun != nullptr && w.scene->objectCount() > 0, "scene links"},
+        {w.displayOptions != nullptr, "display options"},
+        {w.overlay != nullptr, "overlay"},
+    };
+    for (const auto& [isFilled, name] : holders)
+        if (isFilled)
+            names.insert(name);
+    return names;
+}
+
+// Writes, for each step, what it filled: the holders that were empty before
+// it, and "textures" / "model meshes" when those lists grew.
+class Watch : public AssemblyObserver {
+public:
+    explicit Watch(const World& world)
+        : world(world)
+    {
+    }
+
+    void beforeStep(const char* step) override
+    {
+        begun.push_back(step);
+        holdersBefore = filled(world);
+        texturesBefore = world.textureList.size();
+        modelMeshesBefore = world.modelMeshes.size();
+    }
+
+    void afterStep(const char* step) override
+    {
+        std::string added;
+        auto add = [&](const std::string& name) { added += (added.empty() ? "" : ", ") + name; };
+        for (const std::string& name : filled(world))
+            if (holdersBefore.count(name) == 0)
+                add(name);
+        if (world.textureList.size() > texturesBefore)
+            add("textures");
+        if (world.modelMeshes.size() > modelMeshesBefore)
+            add("model meshes");
+        steps.push_back({step, added});
+    }
+
+    std::vector<std::string> begun;
+    std::vector<std::pair<std::string, std::string>> steps; // (step, what it filled), as ended
+
+private:
+    const World& world;
+    std::set<std::string> holdersBefore;
+    std::size_t texturesBefore = 0;
+    std::size_t modelMeshesBefore = 0;
+};
+
+TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
+{
+    // What each step fills (holder names in alphabetical order), in order.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"scene", "scene"},
+        {"shader-programs", "generic program, particle program, shadow program"},
+        {"sphere-generation", ""},
+        {"sun-texture", "textures"},
+        {"sphere-upload", "bullet mesh"},
+        {"ground-grid", ""},
+        {"ground-upload", "ground, ground mesh"},
+        {"water-grid", ""},
+        {"water-texture", "textures"},
+        {"water-upload", "water, water mesh"},
+        {"import-gun", "model meshes"},
+        {"import-turret", "model meshes"},
+        {"import-body", "first tank, second tank, model meshes"},
+        {"camera", "camera"},
+        {"shadow-map", "sun"},
+        {"track-mark-pool", "wheel track"},
+        {"match", "match"},
+        {"scene-links", "scene links"},
+        {"display-options", "display options"},
+        {"overlay", "overlay"},
+    };
+    takeGlError();
+    ScriptedInput input(800, 600);
+    World world;
+    Watch watch(world);
+    world.build(&input, &watch);
+    EXPECT_EQ(watch.steps, expected);
+    std::vector<std::string> ended;
+    for (const auto& step : watch.steps)
+        ended.push_back(step.first);
+    EXPECT_EQ(watch.begun, ended) << "every step begun was ended before the next one";
+    EXPECT_EQ(world.textureList.size(), 2u);
+    world.release();
+    EXPECT_EQ(takeGlError(), 0u);
+}
+
+} // namespace

@@ -1,12 +1,14 @@
 #include "app/World.h"
 
 #include "app/AssemblyObserver.h"
+#include "app/ComputerControl.h"
 #include "app/DisplayOptions.h"
 #include "app/Overlay.h"
 #include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
 #include "game/Terrain.h"
+#include "game/TurnInput.h"
 #include "game/Turret.h"
 #include "gfx/Bitmap.h"
 #include "gfx/HeightGrid.h"
@@ -199,9 +201,15 @@ void World::build(Input* input, AssemblyObserver* observer)
         firstTank->active = true;
     });
 
+    step("computer-players", [&] {
+        turnInput = std::make_unique<TurnInput>(input);
+        turnInput->follow(match.get());
+        computer = std::make_unique<ComputerControl>(*match, *ground, water.get(), *turnInput);
+    });
+
     step("scene-links", [&] {
         s->sun = sun.get();
-        s->input = input;
+        s->input = turnInput.get();
         s->water = water.get();
         s->ground = ground.get();
         s->setCamera(camera);
@@ -219,12 +227,16 @@ void World::build(Input* input, AssemblyObserver* observer)
     });
 
     step("display-options", [&] { displayOptions = std::make_unique<DisplayOptions>(s, WindowTitle, &textureList); });
-    step("overlay", [&] { overlay = std::make_unique<Overlay>(s, match.get()); });
+    step("overlay", [&] {
+        overlay = std::make_unique<Overlay>(s, match.get());
+        overlay->showComputerPlayers(turnInput.get());
+    });
 }
 
 void World::release()
 {
     overlay.reset();
+    computer.reset();
     wheelTrack.reset();
     ground.reset();
     water.reset();
@@ -242,5 +254,6 @@ void World::release()
     textureList.clear();
     match.reset();
     scene.reset();
+    turnInput.reset();
     displayOptions.reset();
 }

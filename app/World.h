@@ -4,6 +4,7 @@
 
 class AssemblyObserver;
 class Camera;
+class ComputerControl;
 class DisplayOptions;
 class Input;
 class Match;
@@ -15,6 +16,7 @@ class Sun;
 class Tank;
 class Terrain;
 class Texture;
+class TurnInput;
 class WheelTrack;
 
 constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
@@ -50,6 +52,8 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //   "shadow-map"        the Sun with its shadow map
 //   "track-mark-pool"   the WheelTrack emitter
 //   "match"             the Match over both tanks, the first one active
+//   "computer-players"  the TurnInput over `input` that the Scene reads, and
+//                       the ComputerControl that plays through it
 //   "scene-links"       the Scene's links and its ordered list
 //   "display-options"   the DisplayOptions
 //   "overlay"           the Overlay
@@ -78,6 +82,8 @@ struct World {
     std::shared_ptr<WheelTrack> wheelTrack;
 
     std::unique_ptr<Match> match;
+    std::unique_ptr<TurnInput> turnInput; // the scene's input: `input`, or the computer's keys in its turns
+    std::unique_ptr<ComputerControl> computer;
     std::unique_ptr<DisplayOptions> displayOptions;
     std::unique_ptr<Overlay> overlay; // built last, released first
 };

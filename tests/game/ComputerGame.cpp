@@ -23,7 +23,17 @@ ComputerGame::ComputerGame()
     w.setWater(makeTerrain(&w.scene, loadCommittedMap("watermap.bmp")));
 }
 
-ComputerGame::~ComputerGame() { control.reset(); }
+ComputerGame::~ComputerGame()
+{
+    w.rules.reset();
+    control.reset();
+}
+
+void ComputerGame::dropControl()
+{
+    w.rules = std::make_unique<Frame>(w.scene, *w.match);
+    control.reset();
+}
 
 std::shared_ptr<Tank> ComputerGame::addTankAt(float x, float y, float yawDegrees)
 {
@@ -41,6 +51,7 @@ void ComputerGame::start(const std::vector<unsigned>& computerPlayers, const Com
     w.startMatch();
     input.follow(w.match.get());
     control = std::make_unique<ComputerControl>(*w.match, *w.ground, w.water.get(), input, lines, settings);
+    w.rules = std::make_unique<Frame>(w.scene, *w.match, control.get());
     for (const unsigned player : computerPlayers)
         control->setComputer(player, true);
     deepest.assign(w.tanks.size(), 0.0f);
@@ -54,9 +65,6 @@ void ComputerGame::frame(double dt, const std::set<int>& personKeys)
     const double charge = charging ? match.shell->flight.power : 0.0;
     const glm::vec3 muzzle = charging ? glm::vec3(match.shell->position()) : glm::vec3(0.0f);
 
-    w.input.keys = personKeys; // what the control reads too
-    if (control)
-        control->update(dt);
     const int strikesBefore = w.strikeFrame;
     w.frames(1, dt, personKeys);
     gameTime += dt;

@@ -1,8 +1,8 @@
 #pragma once
 // A GL-free match on the committed maps in which the computer plays through
 // the input seam: a GameWorld whose scene reads a TurnInput over the scripted
-// keyboard, a ComputerControl in front of the rules, and a log of every shot
-// and of where each tank stood.
+// keyboard, whose rules frame runs a ComputerControl before the match, and a
+// log of every shot and of where each tank stood.
 #include "GameWorld.h"
 
 #include "app/ComputerControl.h"
@@ -29,8 +29,12 @@ struct ComputerGame {
     // (0 for player 1) through the control.
     void start(const std::vector<unsigned>& computerPlayers,
                const ComputerPlayer::Settings& settings = ComputerPlayer::Settings());
-    // One frame of `dt` seconds in the game's order: the control (switch keys,
-    // thinking), the match, the scene. `personKeys` are held at the keyboard.
+    // The frames from now on run without the control (a test plays its own
+    // ComputerPlayer through `input`).
+    void dropControl();
+    // One frame of `dt` seconds, the game's frame over the rules: the control
+    // (switch keys, thinking), the match, the scene. `personKeys` are held
+    // at the keyboard.
     void frame(double dt, const std::set<int>& personKeys = {});
     // Frames of `dt` until the match is decided or `seconds` of game time
     // have passed; returns whether it was decided.
@@ -49,7 +53,7 @@ struct ComputerGame {
     GameWorld w;
     TurnInput input{&w.input};
     std::ostringstream lines; // what the control printed
-    std::unique_ptr<ComputerControl> control; // frames run without one once it is reset
+    std::unique_ptr<ComputerControl> control;
 
     double gameTime = 0.0;
     double turnTime = 0.0;            // seconds since `current` last changed

@@ -116,7 +116,7 @@ TEST(ComputerPlayer, CorrectsFromWhereItsShotsStruck)
     auto& target = *g.addTankAt(3.0f, 0.0f, 0.0f);
     target.health = 100.0; // stands through every shot
     g.start({});
-    g.control.reset(); // this computer alone plays, with its own map
+    g.dropControl(); // this computer alone plays, with its own map
     g.input.setComputer(0, true);
     ComputerPlayer computer(0, exact());
 

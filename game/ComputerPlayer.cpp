@@ -4,6 +4,7 @@
 #include "game/Gun.h"
 #include "game/HeightField.h"
 #include "game/Match.h"
+#include "game/MatchEvent.h"
 #include "game/ShellFlight.h"
 #include "game/Tank.h"
 #include "game/Turret.h"
@@ -116,11 +117,10 @@ KeySet ComputerPlayer::think(const Match& match, const HeightField& ground, cons
 {
     flightsNow = 0;
     KeySet keys;
+    if (seat < match.tanks.size())
+        readStrikes(match);
     if (match.gameOver || seat >= match.tanks.size() || match.current != seat) {
-        if (shot.flying && shot.seen)
-            learn();
         restartTurn();
-        watchOthers(match);
         return keys;
     }
     const Tank& tank = *match.tanks[seat];
@@ -139,18 +139,11 @@ KeySet ComputerPlayer::think(const Match& match, const HeightField& ground, cons
             now = Phase::Flying;
             return keys;
         }
-        if (shot.flying) {
-            shot.lastSeen = flat(glm::vec3(shell.position()));
-            shot.seen = true;
-        }
         now = Phase::Flying;
         return keys;
     }
     if (!tank.active) {
         // The shell struck (or the tank was lost); the turn passes next frame.
-        if (shot.flying && shot.seen)
-            learn();
-        shot.flying = false;
         now = Phase::Waiting;
         return keys;
     }
@@ -355,30 +348,33 @@ void ComputerPlayer::release(const Tank& tank, double power, const HeightField& 
         predictShot(turn.muzzle, power, ShotSearch::FlightStep, ground, ShotSearch::FlightSeconds);
     ++flightsNow;
     shot.flying = true;
-    shot.seen = false;
     shot.predicted = flat(predicted.point);
     shot.from = flat(tank.origin());
     shot.target = turn.target;
     ++shotsAtTarget;
 }
 
-void ComputerPlayer::watchOthers(const Match& match)
+void ComputerPlayer::readStrikes(const Match& match)
 {
-    if (match.shell != nullptr && match.shell->launched) {
-        otherShell = flat(glm::vec3(match.shell->position()));
-        otherFlying = true;
-    } else if (match.shell == nullptr && otherFlying) {
-        otherFlying = false;
-        if (seat < match.tanks.size() && glm::length(otherShell - flat(match.tanks[seat]->origin())) < DodgeRadius) {
+    for (const MatchEvent& event : match.events) {
+        if (event.kind != MatchEvent::Kind::Strike)
+            continue;
+        const glm::vec2 at = flat(event.position);
+        const bool known = std::isfinite(at.x) && std::isfinite(at.y); // a shell that lost its way teaches nothing
+        if (event.tank == seat) {
+            if (shot.flying && known)
+                learn(at);
+            shot.flying = false;
+        } else if (known && glm::length(at - flat(match.tanks[seat]->origin())) < DodgeRadius) {
             struckNear = true;
-            strikeNear = otherShell;
+            strikeNear = at;
         }
     }
 }
 
-void ComputerPlayer::learn()
+void ComputerPlayer::learn(const glm::vec2& struck)
 {
-    glm::vec2 missed = shot.lastSeen - shot.predicted;
+    glm::vec2 missed = struck - shot.predicted;
     const float length = glm::length(missed);
     if (!(length <= MaxCorrection))
         missed = std::isfinite(length) ? missed * (MaxCorrection / length) : glm::vec2(0.0f);

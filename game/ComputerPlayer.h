@@ -40,8 +40,8 @@ struct HeightField;
 // along the line of fire by a deliberate error, at most `spread` for the first
 // shot at a target from one spot and halved with every further shot, and
 // moved back by what the last shot missed its own prediction by: where it
-// struck minus where the flight code said a shell of that very charge would
-// strike. What it learnt is forgotten once the firing tank or its target has
+// struck (the match's Strike event) minus where the flight code said a shell
+// of that very charge would strike. What it learnt is forgotten once the firing tank or its target has
 // moved more than SameSpot.
 class ComputerPlayer {
 public:
@@ -109,9 +109,7 @@ private:
     // The shot in the air, and what it teaches once it strikes.
     struct Shot {
         bool flying = false;
-        bool seen = false;
         glm::vec2 predicted{0.0f}; // the flight code's strike for the charge it left with
-        glm::vec2 lastSeen{0.0f};  // the shell's last position: where it strikes
         glm::vec2 from{0.0f};
         glm::vec2 target{0.0f};
     };
@@ -130,9 +128,10 @@ private:
     // Holds the turret and gun keys still needed; false once aimed.
     bool aim(const Tank& tank, double dt, KeySet& keys) const;
     void release(const Tank& tank, double power, const HeightField& ground);
-    void learn();
-    // Follows the other players' shells, to know when one strikes near.
-    void watchOthers(const Match& match);
+    // The Strike events of the match's last update: its own shot's teaches
+    // it, another player's near its tank makes it move.
+    void readStrikes(const Match& match);
+    void learn(const glm::vec2& struck);
 
     unsigned seat;
     Settings settings;
@@ -149,10 +148,8 @@ private:
     glm::vec2 knownTarget{0.0f};
     glm::vec2 correction{0.0f}; // subtracted from the aim point
     int shotsAtTarget = 0;
-    // Another player's shell in the air, and the last one that struck within
-    // DodgeRadius, until its next turn begins.
-    bool otherFlying = false;
-    glm::vec2 otherShell{0.0f};
+    // Where another player's last shell struck within DodgeRadius, until its
+    // next turn begins.
     bool struckNear = false;
     glm::vec2 strikeNear{0.0f};
 };

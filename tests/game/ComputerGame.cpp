@@ -3,6 +3,7 @@
 #include "support/CommittedMap.h"
 
 #include "game/Bullet.h"
+#include "game/MatchEvent.h"
 
 #include <glm/geometric.hpp>
 
@@ -60,35 +61,27 @@ void ComputerGame::start(const std::vector<unsigned>& computerPlayers, const Com
 void ComputerGame::frame(double dt, const std::set<int>& personKeys)
 {
     Match& match = *w.match;
-    const unsigned turn = match.current;
-    const bool charging = match.shell != nullptr && !match.shell->launched;
-    const double charge = charging ? match.shell->flight.power : 0.0;
-    const glm::vec3 muzzle = charging ? glm::vec3(match.shell->position()) : glm::vec3(0.0f);
+    const double charge = match.shell != nullptr ? match.shell->flight.power : 0.0;
 
-    const int strikesBefore = w.strikeFrame;
     w.frames(1, dt, personKeys);
     gameTime += dt;
     turnTime += dt;
 
-    if (charging && (match.shell == nullptr || match.shell->launched)) {
-        Shot shot;
-        shot.shooter = turn;
-        shot.fired = turnTime;
-        shot.power = charge;
-        shot.target = match.tanks[1 - std::min(turn, 1u)]->origin();
-        if (match.shell == nullptr) { // struck where it was launched
-            shot.struck = true;
-            shot.strike = muzzle;
+    for (const MatchEvent& event : match.events) {
+        if (event.kind == MatchEvent::Kind::Launch) {
+            Shot shot;
+            shot.shooter = event.tank;
+            shot.fired = turnTime;
+            shot.power = charge;
+            shot.target = match.tanks[1 - std::min(event.tank, 1u)]->origin();
+            shots.push_back(shot);
+        } else if (event.kind == MatchEvent::Kind::Strike && !shots.empty()) {
+            shots.back().struck = true;
+            shots.back().strike = event.position;
+        } else if (event.kind == MatchEvent::Kind::TurnPassed || event.kind == MatchEvent::Kind::Decided) {
+            turnLengths.push_back(turnTime);
+            turnTime = 0.0;
         }
-        shots.push_back(shot);
-    }
-    if (w.strikeFrame != strikesBefore && !shots.empty() && !shots.back().struck) {
-        shots.back().struck = true;
-        shots.back().strike = w.lastShellPosition;
-    }
-    if (match.current != turn || match.gameOver) {
-        turnLengths.push_back(turnTime);
-        turnTime = 0.0;
     }
     for (std::size_t k = 0; k < w.tanks.size(); ++k) {
         const glm::vec3 p = w.tanks[k]->origin();

@@ -9,6 +9,7 @@
 
 #include "game/Bullet.h"
 #include "game/ComputerPlayer.h"
+#include "game/ShotSearch.h"
 #include "game/Turret.h"
 #include "scene/Keys.h"
 
@@ -268,6 +269,46 @@ TEST(ComputerPlayer, DrivesToABetterSpotButNeverIntoTheWater)
         for (double t = 0.0; t < 30.0 && !g.shots[0].struck; t += 1.0 / 30)
             g.frame(1.0 / 30);
         EXPECT_LE(g.shots[0].miss(), c.maxMiss);
+    }
+}
+
+TEST(ComputerPlayer, MovesOnWhenAShellStruckNearIt)
+{
+    // Player 1 (a person) fires one shell from (-3, 0) along +x to land at
+    // `strikeX`; player 2, the computer at (3, 0) facing -x, moves along its
+    // hull away from a strike within two units before it aims.
+    struct Case {
+        float strikeX;
+        float endX; // where player 2 fires from
+    };
+    const Case cases[] = {{2.0f, 3.0f + ComputerPlayer::DodgeDistance},
+                          {4.0f, 3.0f - ComputerPlayer::DodgeDistance},
+                          {0.5f, 3.0f}};
+    const double dt = 1.0 / 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "strike at x " << c.strikeX);
+        ComputerGame g;
+        g.w.setGround(makeFlatTerrain(&g.w.scene, 200, 120, 0.5f));
+        g.w.setWater(makeFlatTerrain(&g.w.scene, 200, 120, 0.0f));
+        const Tank& person = *g.addTankAt(-3.0f, 0.0f, 180.0f);
+        const Tank& computer = *g.addTankAt(3.0f, 0.0f, 0.0f);
+        g.start({1}, exact());
+        ShotSearch search(person.muzzleMatrix(), glm::vec2(person.origin()), {c.strikeX, 0.0f});
+        while (!search.advance(100, *g.w.ground)) {
+        }
+        const int chargeFrames = int(std::lround(search.power() / dt));
+        for (int k = 0; k < 30; ++k)
+            g.frame(dt);
+        for (int k = 0; k < 1 + chargeFrames; ++k)
+            g.frame(dt, {GLFW_KEY_SPACE});
+        for (double t = 0.0; t < 30.0 && g.shots.size() < 2; t += dt)
+            g.frame(dt);
+        ASSERT_EQ(g.shots.size(), 2u);
+        ASSERT_EQ(g.shots[0].shooter, 0u);
+        EXPECT_NEAR(g.shots[0].strike.x, c.strikeX, 0.1f);
+        EXPECT_EQ(g.shots[1].shooter, 1u);
+        EXPECT_NEAR(computer.origin().x, c.endX, 0.1f);
+        EXPECT_NEAR(computer.origin().y, 0.0f, 1e-4f);
     }
 }
 

@@ -19,9 +19,9 @@ struct HeightField;
 // Its turn, in game time (the match's `timer`):
 // - a tank that begins its turn in the water drives out of it at once along
 //   its hull (W or S) to the nearest dry ground within RescueReach;
-// - otherwise it waits ThinkSeconds, looking; a tank that
-//   another player's last shell struck within DodgeRadius of drives DodgeDistance
-//   along its hull, away from the strike where it can, to spoil the other's
+// - otherwise it waits ThinkSeconds, looking; a tank that another player's
+//   last shell struck within DodgeRadius of then drives DodgeDistance along
+//   its hull, away from the strike where it can, to spoil the other's
 //   correction;
 // - it turns the turret (J, L) toward its aim point and sets the gun (I, K)
 //   to an elevation that grows with the distance;
@@ -41,8 +41,8 @@ struct HeightField;
 // shot at a target from one spot and halved with every further shot, and
 // moved back by what the last shot missed its own prediction by: where it
 // struck (the match's Strike event) minus where the flight code said a shell
-// of that very charge would strike. What it learnt is forgotten once the firing tank or its target has
-// moved more than SameSpot.
+// of that very charge would strike. What it learnt is forgotten once the
+// firing tank or its target has moved more than SameSpot.
 class ComputerPlayer {
 public:
     static constexpr double ThinkSeconds = 0.8;
@@ -66,8 +66,6 @@ public:
         int flightsPerFrame = 8; // flights simulated per frame while it searches
     };
 
-    enum class Phase { Waiting, Pausing, Driving, Aiming, Searching, Holding, Charging, Flying };
-
     // Plays the match's tank number `player` (0 for the first).
     explicit ComputerPlayer(unsigned player);
     ComputerPlayer(unsigned player, const Settings& settings);
@@ -84,11 +82,13 @@ public:
     void restartTurn();
 
     unsigned player() const { return seat; }
-    Phase phase() const { return now; }
-    // Flights simulated by the last think (0 unless it was searching).
+    // Shells flown by the flight code in the last think: up to
+    // settings.flightsPerFrame while it searches, one as it fires.
     int flightsLastThink() const { return flightsNow; }
 
 private:
+    enum class Phase { Waiting, Pausing, Driving, Aiming, Searching, Holding, Charging, Flying };
+
     struct Turn {
         bool begun = false;
         glm::vec2 target{0.0f};   // the target tank's origin (x, y)

@@ -312,6 +312,45 @@ TEST(ComputerPlayer, MovesOnWhenAShellStruckNearIt)
     }
 }
 
+TEST(ComputerPlayer, SpreadsItsTrialFlightsOverFrames)
+{
+    // Two computers of its own through the seam, a whole match: no frame
+    // flies more than its share of trial shells, and a turn a few dozen.
+    ComputerGame g;
+    g.addStartTanks();
+    g.start({});
+    g.dropControl();
+    ComputerPlayer::Settings settings;
+    settings.flightsPerFrame = 5;
+    std::vector<ComputerPlayer> players = {ComputerPlayer(0, settings), ComputerPlayer(1, settings)};
+    for (ComputerPlayer& p : players)
+        g.input.setComputer(p.player(), true);
+    const double dt = 1.0 / 30;
+    int busiest = 0;
+    int inTurn = 0;
+    std::vector<int> perTurn;
+    while (!g.w.match->gameOver && g.gameTime < 600.0) {
+        for (ComputerPlayer& p : players) {
+            g.input.hold(p.player(), p.think(*g.w.match, *g.w.ground, g.w.water.get(), dt));
+            busiest = std::max(busiest, p.flightsLastThink());
+            inTurn += p.flightsLastThink();
+        }
+        const std::size_t turns = g.turnLengths.size();
+        g.frame(dt);
+        if (g.turnLengths.size() > turns) {
+            perTurn.push_back(inTurn);
+            inTurn = 0;
+        }
+    }
+    ASSERT_TRUE(g.w.match->gameOver);
+    EXPECT_EQ(busiest, settings.flightsPerFrame);
+    ASSERT_GE(perTurn.size(), 2u);
+    for (const int flights : perTurn) {
+        EXPECT_GE(flights, 10) << "every turn searches";
+        EXPECT_LE(flights, 60);
+    }
+}
+
 TEST(ComputerPlayer, PlaysWholeMatchesAgainstItself)
 {
     // From the start positions, at an uneven frame rate: every match ends

@@ -60,6 +60,8 @@ struct HudModel {
 
     bool decided = false;    // the match's gameOver
     std::string winnerText;  // "Player N wins" when decided, "Draw" when no tank survived
+
+    bool soundOff = false;   // the M key has muted the sound: a small mark
 };
 
 // Height of the marker and of the tank bars above a tank's origin (world units).

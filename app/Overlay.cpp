@@ -34,6 +34,7 @@ constexpr float WarningTextSize = 24.0f;
 constexpr float WarningHeightShare = 0.3f; // of the framebuffer, from the top
 constexpr float WinnerTextSize = 64.0f;
 constexpr float WinnerBandHeight = 110.0f;
+constexpr float SoundOffTextSize = 16.0f;
 constexpr float BarBorder = 2.0f;
 constexpr float PanelPadding = 6.0f;
 
@@ -45,6 +46,8 @@ const glm::vec4 ChargeColor(1.0f, 0.55f, 0.1f, 1.0f);
 const glm::vec4 WarningColor(0.45f, 0.75f, 1.0f, 1.0f);
 const glm::vec4 WinnerColor(1.0f, 0.85f, 0.2f, 1.0f);
 const glm::vec4 WinnerBand(0.0f, 0.0f, 0.0f, 0.55f);
+const glm::vec4 SoundOffColor(1.0f, 1.0f, 1.0f, 0.8f);
+const char* const SoundOffText = "Sound off";
 
 constexpr GLsizei VertexStride = 8 * sizeof(float);
 constexpr GLuint PositionAttribute = 0; // the layout locations of overlay.vert
@@ -169,6 +172,11 @@ void layoutHud(const HudModel& hud, Batch& b)
         b.rect(glm::vec2(0.5f * (w - textWidth) - pad, warningTop - pad),
                glm::vec2(textWidth + 2.0f * pad, WarningTextSize * 1.2f * s + 2.0f * pad), PanelColor);
         b.text(hud.drowningText, 0.5f * w, warningTop, WarningTextSize, Align::Centre, WarningColor);
+    }
+
+    if (hud.soundOff) {
+        const float lineHeight = (b.font.ascent + b.font.descent) * SoundOffTextSize * s / FontAtlas::RasterHeight;
+        b.text(SoundOffText, Margin * s, h - Margin * s - lineHeight, SoundOffTextSize, Align::Left, SoundOffColor);
     }
 
     if (hud.decided) {
@@ -306,6 +314,7 @@ void Overlay::release()
 Overlay::Overlay(Overlay&& other) noexcept
     : scene(other.scene)
     , match(other.match)
+    , soundMuted(other.soundMuted)
     , font(std::move(other.font))
     , program(std::move(other.program))
     , atlasTexture(std::exchange(other.atlasTexture, 0))
@@ -324,6 +333,7 @@ Overlay& Overlay::operator=(Overlay&& other) noexcept
         release();
         scene = other.scene;
         match = other.match;
+        soundMuted = other.soundMuted;
         font = std::move(other.font);
         program = std::move(other.program);
         atlasTexture = std::exchange(other.atlasTexture, 0);
@@ -349,7 +359,9 @@ void Overlay::draw()
     // point on the camera plane, where projectToPixel reports it hidden.
     const glm::mat4 view = camera ? camera->view : glm::mat4(0.0f);
     const glm::mat4 projection = camera ? camera->projection : glm::mat4(0.0f);
-    draw(buildHudModel(*match, scene->water, view, projection, width, height));
+    HudModel hud = buildHudModel(*match, scene->water, view, projection, width, height);
+    hud.soundOff = soundMuted != nullptr && *soundMuted;
+    draw(hud);
 }
 
 void Overlay::layout(const HudModel& hud)

@@ -21,7 +21,9 @@ struct OverlayFiles {
 // The on-screen read-out drawn over the finished 3D picture: whose turn it
 // is, a marker over the active tank, health bars over the tanks and in the
 // top-left corner, the charge meter with the range it gives, the turn time
-// left, the sinking warning and the winner (see HudModel). Not a scene object.
+// left, the sinking warning, the winner and a "Sound off" mark in the
+// bottom-left corner while the sound is muted (see HudModel). Not a scene
+// object.
 //
 // Everything is laid out in framebuffer pixels scaled with the framebuffer's
 // height (ReferenceHeight pixels give scale 1), batched into one vertex buffer
@@ -50,6 +52,9 @@ public:
 
     // Draws this frame's read-out of the match into the current framebuffer.
     void draw();
+    // From now on draw() shows the "Sound off" mark while *muted is true;
+    // null (the default) never shows it. The flag must outlive the overlay.
+    void showSoundOff(const bool* muted) { soundMuted = muted; }
     // Draws the given read-out into a framebuffer of hud.width x hud.height.
     // Sets its own state (viewport over the framebuffer, no depth test,
     // alpha blending, filled polygons, no face culling or scissor) and restores
@@ -68,6 +73,7 @@ private:
 
     const Scene* scene = nullptr;
     const Match* match = nullptr;
+    const bool* soundMuted = nullptr;
     FontAtlas font;
     std::unique_ptr<ShaderProgram> program;
     GLuint atlasTexture = 0;

@@ -16,6 +16,17 @@
 namespace {
 constexpr double PassDelay = 1.0;        // seconds before Enter may end a turn
 constexpr float BlastRadius = 1.0f;
+
+// Whether the ground under the point lies below the water surface there;
+// false where either height is unknown (off its grid, not a number).
+bool groundUnderWater(const Scene& scene, const glm::vec3& point)
+{
+    if (scene.water == nullptr)
+        return false;
+    const float ground = scene.ground->heightAt(point.x, point.y);
+    const float water = scene.water->heightAt(point.x, point.y);
+    return std::isfinite(ground) && std::isfinite(water) && ground < water;
+}
 }
 
 Match::Match(Scene* scene, const Mesh* shellMesh, ShaderProgram* shellProgram)
@@ -39,8 +50,19 @@ void Match::addTank(const std::shared_ptr<SceneObject>& object)
     tanks.push_back(std::move(tank));
 }
 
+void Match::report(MatchEvent::Kind kind, const glm::vec3& position, unsigned tank, double amount)
+{
+    MatchEvent event;
+    event.kind = kind;
+    event.position = position;
+    event.tank = tank;
+    event.amount = amount;
+    events.push_back(event);
+}
+
 void Match::update(double dt)
 {
+    events.clear();
     if (tanks.empty())
         return;
     if (shell)
@@ -53,6 +75,7 @@ void Match::aim(double dt)
 {
     Tank& tank = *tanks[current];
     const glm::vec3 p = tank.origin();
+    const bool wasAlive = tank.health > 0.0;
 
     const float depth = p.z - scene->water->heightAt(p.x, p.y);
     // Not a number or -infinity (no water under the tank) count as above water.
@@ -65,6 +88,8 @@ void Match::aim(double dt)
         tank.health = -1.0;
         timer = TurnSeconds;
     }
+    if (wasAlive && !(tank.health > 0.0))
+        report(MatchEvent::Kind::Destroyed, p, current);
 
     timer += dt;
     const Input& input = *scene->input;
@@ -87,9 +112,12 @@ void Match::endTurn()
     for (const auto& tank : tanks)
         if (tank->health > 0.0)
             ++alive;
+    const bool wasOver = gameOver;
     if (alive == 0) {
         gameOver = true;
         drawn = true;
+        if (!wasOver)
+            report(MatchEvent::Kind::Decided, tanks[current]->origin(), current);
         return;
     }
     const unsigned count = static_cast<unsigned>(tanks.size());
@@ -98,10 +126,14 @@ void Match::endTurn()
         next = (next + 1) % count;
     } while (!(tanks[next]->health > 0.0));
     current = next;
-    if (alive == 1)
+    if (alive == 1) {
         gameOver = true;
-    else
+        if (!wasOver)
+            report(MatchEvent::Kind::Decided, tanks[current]->origin(), current);
+    } else {
         tanks[current]->active = true;
+        report(MatchEvent::Kind::TurnPassed, tanks[current]->origin(), current);
+    }
 }
 
 void Match::shoot(double dt)
@@ -122,6 +154,7 @@ void Match::shoot(double dt)
         shellSlot = scene->objectCount();
         scene->add(shell);
         shell->launched = true;
+        report(MatchEvent::Kind::Launch, glm::vec3(shell->position()), current);
     }
     if (!shell->launched)
         return;
@@ -130,10 +163,18 @@ void Match::shoot(double dt)
         return;
 
     const glm::vec3 blast(shell->position());
-    for (const auto& tank : tanks) {
-        const float dist = glm::length(tank->origin() - blast);
-        if (dist < BlastRadius)
-            tank->health -= 1.0f - dist;
+    report(MatchEvent::Kind::Strike, blast, current);
+    events.back().underWater = groundUnderWater(*scene, blast);
+    for (unsigned k = 0; k < tanks.size(); ++k) {
+        Tank& tank = *tanks[k];
+        const float dist = glm::length(tank.origin() - blast);
+        if (dist < BlastRadius) {
+            const bool wasAlive = tank.health > 0.0;
+            tank.health -= 1.0f - dist;
+            report(MatchEvent::Kind::Damage, tank.origin(), k, 1.0f - dist);
+            if (wasAlive && !(tank.health > 0.0))
+                report(MatchEvent::Kind::Destroyed, tank.origin(), k);
+        }
     }
     timer = TurnSeconds;
     shell.reset();

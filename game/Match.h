@@ -1,4 +1,6 @@
 #pragma once
+#include "game/MatchEvent.h"
+
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,8 @@ class Tank;
 // grid. The next living tank then becomes active; at most one alive decides
 // the match: one alive wins (`current`), none alive is a draw (`drawn`, with
 // `current` left at the tank whose turn it was).
+// What happened in an update is listed in `events` (see MatchEvent); the
+// list only reports and changes no rule.
 class Match {
 public:
     static constexpr double TurnSeconds = 60.0;
@@ -38,7 +42,8 @@ public:
     // Throws std::runtime_error("SceneObject is not a Tank") for anything but a Tank.
     void addTank(const std::shared_ptr<SceneObject>& object);
     // One frame of the rules, dt in seconds; runs before the scene's update
-    // pass. Does nothing while no tank has been added.
+    // pass. Clears `events`, then fills it; does nothing else while no tank
+    // has been added.
     void update(double dt);
 
     Scene* scene = nullptr;
@@ -51,9 +56,11 @@ public:
     ShaderProgram* shellProgram = nullptr;
     std::shared_ptr<Bullet> shell; // being charged or flying
     std::vector<std::shared_ptr<Tank>> tanks;
+    std::vector<MatchEvent> events; // what the last update did, in order
 
 private:
     void aim(double dt);
     void shoot(double dt);
     void endTurn();
+    void report(MatchEvent::Kind kind, const glm::vec3& position, unsigned tank, double amount = 0.0);
 };

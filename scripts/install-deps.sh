@@ -9,6 +9,7 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick
   clang libclang-rt-14-dev
   libstb-dev fonts-dejavu-core
+  libopenal-dev libsndfile1-dev sox
 )
 
 missing=()

@@ -1,14 +1,21 @@
-// The committed assets under texture/ are exactly what make_assets writes, and
-// they are in the formats the game reads.
+// The committed assets under texture/ and sound/ are exactly what make_assets
+// writes, and they are in the formats the game reads.
 #include "support/TestPaths.h"
 #include "tools/assets/AssetSet.h"
+#include "tools/assets/WavWriter.h"
 
+#include "audio/Sound.h"
+#include "audio/SoundFile.h"
 #include "gfx/Bitmap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -29,9 +36,17 @@ std::uint32_t le32(const std::vector<unsigned char>& b, std::size_t at)
 }
 
 const char* const GameAssetPaths[] = {
-    "texture/heightmap.bmp", "texture/watermap.bmp",   "texture/Sun.bmp",        "texture/water.bmp",
-    "texture/Tiger/gun.obj", "texture/Tiger/turret.obj", "texture/Tiger/body.obj",
+    "texture/heightmap.bmp", "texture/watermap.bmp",    "texture/Sun.bmp",        "texture/water.bmp",
+    "texture/Tiger/gun.obj", "texture/Tiger/turret.obj", "texture/Tiger/body.obj", "sound/engine.wav",
+    "sound/servo.wav",       "sound/charge.wav",        "sound/report.wav",       "sound/whistle.wav",
+    "sound/blast.wav",       "sound/splash.wav",        "sound/bubbles.wav",      "sound/chime.wav",
+    "sound/fanfare.wav",
 };
+
+std::uint16_t le16(const std::vector<unsigned char>& b, std::size_t at)
+{
+    return std::uint16_t(b[at] | b[at + 1] << 8);
+}
 
 } // namespace
 
@@ -151,4 +166,92 @@ TEST(AssetFiles, TexturesTileWithoutVisibleSeams)
         EXPECT_GT(inside, 0) << path << " is a flat colour";
         EXPECT_LE(seam, inside) << path;
     }
+}
+
+TEST(WavWriter, WritesAMono16BitPcmFileWithRoundedAndClippedSamples)
+{
+    const std::vector<unsigned char> b = encodeWav(22050, {0.0f, 0.5f, -1.0f, 2.0f, -3.0f, std::nanf("")});
+    ASSERT_EQ(b.size(), 44u + 6u * 2u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(le32(b, 4), b.size() - 8);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(le32(b, 16), 16u);     // format chunk size
+    EXPECT_EQ(le16(b, 20), 1);       // PCM
+    EXPECT_EQ(le16(b, 22), 1);       // one channel
+    EXPECT_EQ(le32(b, 24), 22050u);  // samples per second
+    EXPECT_EQ(le32(b, 28), 44100u);  // bytes per second
+    EXPECT_EQ(le16(b, 32), 2);       // bytes per frame
+    EXPECT_EQ(le16(b, 34), 16);      // bits per sample
+    EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
+    EXPECT_EQ(le32(b, 40), 12u);
+    const std::int16_t expected[] = {0, 16384, -32767, 32767, -32767, 0};
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(std::int16_t(le16(b, 44 + 2 * i)), expected[i]) << "sample " << i;
+    EXPECT_THROW(encodeWav(0, {0.0f}), std::invalid_argument);
+}
+
+namespace {
+
+// The sounds the game repeats while a state lasts; the others play once.
+const std::set<std::string> LoopedSounds = {"engine.wav", "servo.wav", "charge.wav", "whistle.wav", "bubbles.wav"};
+
+constexpr double FullScale = 32767.0;
+
+std::string soundPath(const char* name) { return sourceDir() + "/sound/" + name; }
+
+} // namespace
+
+// Each committed sound reads back through the game's own reader, in the
+// format make_assets writes, and is kind to the ear: never at full scale,
+// never silent; a loop bends no more sharply where its last sample runs
+// into its first than anywhere inside (a click is a sharp bend: a large
+// second difference); a one-shot starts and ends at silence.
+TEST(AssetFiles, SoundsReadBackAndLoopOrFadeWithoutAClick)
+{
+    for (const char* name : SoundFileNames) {
+        SCOPED_TRACE(name);
+        const std::vector<unsigned char> bytes = fileBytes(soundPath(name));
+        ASSERT_GE(bytes.size(), 44u);
+        EXPECT_EQ(le16(bytes, 20), 1);     // PCM
+        EXPECT_EQ(le16(bytes, 22), 1);     // one channel
+        EXPECT_EQ(le16(bytes, 34), 16);    // bits per sample
+        EXPECT_EQ(le32(bytes, 40), bytes.size() - 44);
+
+        const SoundSamples sound = readSoundFile(soundPath(name));
+        EXPECT_EQ(sound.sampleRate, 22050);
+        ASSERT_EQ(sound.samples.size(), (bytes.size() - 44) / 2);
+        const std::vector<std::int16_t>& s = sound.samples;
+
+        ASSERT_GT(s.size(), 2u);
+        auto bend = [](int a, int b, int c) { return std::abs(a - 2 * b + c); };
+        int peak = 0;
+        int insideBend = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            peak = std::max(peak, std::abs(int(s[i])));
+            if (i > 0 && i + 1 < s.size())
+                insideBend = std::max(insideBend, bend(s[i - 1], s[i], s[i + 1]));
+        }
+        EXPECT_GT(peak, 0.3 * FullScale);
+        EXPECT_LT(peak, 0.9 * FullScale);
+        if (LoopedSounds.count(name) == 1) {
+            const std::size_t n = s.size();
+            EXPECT_LE(bend(s[n - 2], s[n - 1], s[0]), insideBend);
+            EXPECT_LE(bend(s[n - 1], s[0], s[1]), insideBend);
+        } else {
+            EXPECT_LE(std::abs(int(s.front())), 0.01 * FullScale);
+            EXPECT_LE(std::abs(int(s.back())), 0.01 * FullScale);
+        }
+    }
+}
+
+TEST(AssetFiles, TheSoundFolderHoldsTheGamesSoundsInUnderTwoMegabytes)
+{
+    std::set<std::string> names;
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(sourceDir() + "/sound")) {
+        names.insert(entry.path().filename().string());
+        bytes += entry.file_size();
+    }
+    EXPECT_EQ(names, std::set<std::string>(std::begin(SoundFileNames), std::end(SoundFileNames)));
+    EXPECT_LT(bytes, 2u * 1024u * 1024u);
 }

@@ -247,6 +247,61 @@ TEST_F(OverlayDrawTest, DrawsTheMatchSeenThroughTheCamera)
     EXPECT_EQ(takeGlError(), 0u);
 }
 
+// The bottom-left corner, where the "Sound off" mark stands; nothing else
+// is drawn there.
+const glm::ivec2 SoundOffCorner(0, Height - 60);
+const glm::ivec2 SoundOffCornerSize(160, 60);
+
+TEST_F(OverlayDrawTest, MarksMutedSoundInTheBottomLeftCorner)
+{
+    HudModel hud = twoTanks(1.0, 1.0);
+    overlay->draw(hud);
+    const std::size_t withoutMark = overlay->vertexCount();
+    EXPECT_EQ(litPixels(SoundOffCorner, SoundOffCornerSize), 0);
+
+    clearToBlack();
+    hud.soundOff = true;
+    overlay->draw(hud);
+    EXPECT_EQ(takeGlError(), 0u);
+    EXPECT_EQ(overlay->vertexCount(), withoutMark + 8 * 6) << "one quad per letter of \"Sound off\"";
+    EXPECT_GT(litPixels(SoundOffCorner, SoundOffCornerSize), 50);
+    EXPECT_EQ(litPixels(glm::ivec2(0, 0), glm::ivec2(Width, 14)), 0) << "small, and only in its corner";
+}
+
+TEST_F(OverlayDrawTest, FollowsTheMutedFlagItWasGiven)
+{
+    ScriptedInput input;
+    Scene scene;
+    scene.input = &input;
+    scene.setCamera(std::make_shared<Camera>(&input));
+    Match match(&scene, nullptr, nullptr);
+    auto gun = std::make_shared<Gun>(&scene, nullptr, nullptr, glm::mat4(1.0f));
+    auto turret = std::make_shared<Turret>(&scene, nullptr, nullptr, glm::mat4(1.0f));
+    match.addTank(std::make_shared<Tank>(gun, turret, &scene, nullptr, nullptr, glm::mat4(1.0f)));
+    Overlay bound(&scene, &match);
+
+    bool muted = true;
+    bound.draw();
+    EXPECT_EQ(litPixels(SoundOffCorner, SoundOffCornerSize), 0) << "no flag given: no mark";
+
+    bound.showSoundOff(&muted);
+    clearToBlack();
+    bound.draw();
+    EXPECT_GT(litPixels(SoundOffCorner, SoundOffCornerSize), 50);
+
+    muted = false;
+    clearToBlack();
+    bound.draw();
+    EXPECT_EQ(litPixels(SoundOffCorner, SoundOffCornerSize), 0);
+
+    muted = true;
+    Overlay moved(std::move(bound));
+    clearToBlack();
+    moved.draw();
+    EXPECT_GT(litPixels(SoundOffCorner, SoundOffCornerSize), 50) << "the flag moves with the overlay";
+    EXPECT_EQ(takeGlError(), 0u);
+}
+
 TEST(OverlayFiles, AMissingOrBrokenFontEndsConstruction)
 {
     OverlayFiles missing;

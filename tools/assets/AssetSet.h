@@ -9,10 +9,11 @@ struct AssetFile {
     std::vector<unsigned char> bytes;
 };
 
-// Every asset the game reads from "../texture/", built in memory:
-// texture/heightmap.bmp, texture/watermap.bmp, texture/Sun.bmp,
+// Every asset the game reads from "../texture/" and "../sound/", built in
+// memory: texture/heightmap.bmp, texture/watermap.bmp, texture/Sun.bmp,
 // texture/water.bmp, texture/Tiger/gun.obj, texture/Tiger/turret.obj,
-// texture/Tiger/body.obj. Deterministic: every call gives the same bytes.
+// texture/Tiger/body.obj, then sound/<name> for each of SoundFileNames in
+// the order of Sound. Deterministic: every call gives the same bytes.
 std::vector<AssetFile> generateAssets();
 
 // Writes the files below `root`, creating folders as needed and replacing

@@ -1,5 +1,6 @@
 // make_assets <output-root>: writes the game's generated textures, height maps
-// and tank models below <output-root>/texture/.
+// and tank models below <output-root>/texture/ and its sounds below
+// <output-root>/sound/.
 #include "tools/assets/AssetSet.h"
 
 #include <exception>

@@ -1,0 +1,87 @@
+// No audio device at all (a server, a CI machine, a broken sound system):
+// OpenAL Soft is pointed at a driver that does not exist. The output plays
+// silently and says so in one line; the game's sounds still load (and a
+// missing file still ends the start), and the M key still answers.
+#include "audio/AlSoundOutput.h"
+#include "audio/GameSounds.h"
+#include "OpenError.h"
+#include "game/GameWorld.h"
+#include "scene/Camera.h"
+#include "scene/Keys.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+// OpenAL Soft reads its driver list once, at the first call into it.
+const bool NoDriver = setenv("ALSOFT_DRIVERS", "no-such-backend", 1) == 0;
+
+const char* const SilentLine = "Sound: no audio device, playing silently\n";
+
+} // namespace
+
+TEST(NoAudioDevice, TheOutputIsSilentSaysSoOnceAndIgnoresEveryCall)
+{
+    ASSERT_TRUE(NoDriver);
+    std::ostringstream warnings;
+    AlSoundOutput output(std::vector<SoundSamples>(SoundCount, SoundSamples{8000, {0, 1, 2}}), warnings);
+    EXPECT_TRUE(output.silent());
+    EXPECT_EQ(warnings.str(), SilentLine);
+    for (std::size_t k = 0; k < SoundCount; ++k) {
+        const Sound sound = static_cast<Sound>(k);
+        EXPECT_EQ(output.source(sound), 0u);
+        output.setGain(sound, 0.5f);
+        output.setPitch(sound, 2.0f);
+        output.setPosition(sound, {1.0f, 2.0f, 3.0f});
+        output.placeAtListener(sound);
+        output.play(sound, k % 2 == 0);
+        output.stop(sound);
+    }
+    output.setListener({0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    output.setMuted(true);
+    EXPECT_EQ(warnings.str(), SilentLine) << "one line only";
+}
+
+// The game's own loader, from the working directory tests run in (tests/,
+// so "../sound/" is the repository's folder).
+TEST(NoAudioDevice, TheGameLoadsItsSoundsPlaysSilentlyAndStillAnswersM)
+{
+    ASSERT_TRUE(NoDriver);
+    GameWorld w;
+    w.setGround(makeFlatTerrain(&w.scene, 100, 60, 0.5f));
+    w.setWater(makeFlatTerrain(&w.scene, 100, 60, 0.0f));
+    w.addTank({-3.0f, 0.0f, 0.5f});
+    w.addTank({3.0f, 0.0f, 0.5f});
+    w.startMatch();
+    Camera camera(&w.input);
+
+    testing::internal::CaptureStderr();
+    GameSounds sounds(*w.match, camera, w.input);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), SilentLine);
+
+    testing::internal::CaptureStdout();
+    w.input.keys = {GLFW_KEY_W, GLFW_KEY_SPACE, GLFW_KEY_M};
+    for (int i = 0; i < 20; ++i) {
+        w.frames(1, 1.0 / 30.0, w.input.keys);
+        sounds.update(1.0 / 30.0);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Sound turned off\n");
+    EXPECT_TRUE(sounds.muted());
+}
+
+TEST(NoAudioDevice, AMissingSoundFileStillEndsTheStart)
+{
+    ASSERT_TRUE(NoDriver);
+    const std::string dir = makeTempDir("brimvolley-nodevice-");
+    std::string warnings;
+    const std::string message = openError(dir + "/", warnings);
+    EXPECT_EQ(message.rfind("Could not read sound file: ", 0), 0u) << message;
+    EXPECT_EQ(warnings, "") << "the files are read before the device is looked for";
+    std::filesystem::remove_all(dir);
+}

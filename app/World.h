@@ -5,12 +5,14 @@
 class AssemblyObserver;
 class Camera;
 class DisplayOptions;
+class EffectLayer;
 class Input;
 class Match;
 class Mesh;
 class Overlay;
 class Scene;
 class ShaderProgram;
+class Sky;
 class Sun;
 class Tank;
 class Terrain;
@@ -25,7 +27,8 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //
 // `build` loads every asset (paths relative to the working directory, under
 // "../shader/" and "../texture/") and assembles the scene: sun, camera,
-// ground, first tank, second tank, track marks, water. It throws the loaders'
+// ground, first tank, second tank, track marks, water, sky, strike effects.
+// It throws the loaders'
 // std::runtime_error on any failure; what was built so far stays in the
 // holders and `release` (also run by the destructor) frees it. Needs the GL
 // context current; `release` must run while it still is.
@@ -49,6 +52,9 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //   "camera"            the Camera on `input`
 //   "shadow-map"        the Sun with its shadow map
 //   "track-mark-pool"   the WheelTrack emitter
+//   "sky"               the Sky with its program
+//   "strike-effects"    the EffectLayer over the ground and the water: its
+//                       program, sprite batch and scorch map
 //   "match"             the Match over both tanks, the first one active
 //   "scene-links"       the Scene's links and its ordered list
 //   "display-options"   the DisplayOptions
@@ -76,6 +82,8 @@ struct World {
     std::shared_ptr<Tank> firstTank;
     std::shared_ptr<Tank> secondTank;
     std::shared_ptr<WheelTrack> wheelTrack;
+    std::shared_ptr<Sky> sky;
+    std::shared_ptr<EffectLayer> effects;
 
     std::unique_ptr<Match> match;
     std::unique_ptr<DisplayOptions> displayOptions;

@@ -25,8 +25,8 @@ public:
     static constexpr unsigned BurstSmoke = 40;
     static constexpr unsigned Capacity = 2 * (BurstFire + BurstSmoke); // two bursts at once
     static constexpr float FlashSeconds = 0.35f;
-    static constexpr float FlashStrength = 4.0f;
-    static constexpr float FlashHeight = 0.4f; // world units
+    static constexpr float FlashStrength = 8.0f;
+    static constexpr float FlashHeight = 0.6f; // world units
 
     Blast();
 

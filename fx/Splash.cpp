@@ -14,10 +14,10 @@ const ParticleLook Spray{
     false};
 // The rings: foam white fading out as they widen.
 const ParticleLook WideRing{
-    glm::vec4(0.8f, 0.88f, 0.95f, 0.75f), glm::vec4(0.0f), 0.15f, Splash::RingWidth, Splash::RingSeconds, 0.0f, 0.0f,
+    glm::vec4(0.92f, 0.96f, 1.0f, 0.9f), glm::vec4(0.0f), 0.15f, Splash::RingWidth, Splash::RingSeconds, 0.0f, 0.0f,
     true};
 const ParticleLook NarrowRing{
-    glm::vec4(0.8f, 0.88f, 0.95f, 0.75f), glm::vec4(0.0f), 0.1f, 0.55f * Splash::RingWidth, 0.75f * Splash::RingSeconds,
+    glm::vec4(0.92f, 0.96f, 1.0f, 0.9f), glm::vec4(0.0f), 0.1f, 0.55f * Splash::RingWidth, 0.75f * Splash::RingSeconds,
     0.0f, 0.0f, true};
 
 constexpr float SprayUp = 3.6f;     // units per second upwards, at most

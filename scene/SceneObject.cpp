@@ -113,6 +113,12 @@ void SceneObject::render()
         glBindTexture(GL_TEXTURE_2D, mesh->texture->textureId);
         glUniform1i(glGetUniformLocation(id, "colorTexture"), ColorTextureUnit);
     }
+    const StrikeLight& strike = scene->strikeLight;
+    glActiveTexture(GL_TEXTURE0 + ScorchMapUnit);
+    glBindTexture(GL_TEXTURE_2D, strike.scorchMap);
+    glUniform1i(glGetUniformLocation(id, "scorchMap"), ScorchMapUnit);
+    glUniform4fv(glGetUniformLocation(id, "scorchArea"), 1, glm::value_ptr(strike.scorchArea));
+    glUniform4fv(glGetUniformLocation(id, "strikeFlash"), 1, glm::value_ptr(strike.flash));
     glActiveTexture(GL_TEXTURE0 + ShadowMapUnit);
     glBindTexture(GL_TEXTURE_2D, sun.depthTexture);
     glUniform1i(glGetUniformLocation(id, "shadowMap"), ShadowMapUnit);

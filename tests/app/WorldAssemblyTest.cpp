@@ -3,6 +3,8 @@
 // holders it is named for and no other.
 #include "app/AssemblyObserver.h"
 #include "app/World.h"
+#include "fx/EffectLayer.h"
+#include "fx/Sky.h"
 #include "scene/Scene.h"
 #include "support/GlContext.h"
 #include "support/ScriptedInput.h"
@@ -34,6 +36,8 @@ std::set<std::string> filled(const World& w)
         {w.camera != nullptr, "camera"},
         {w.sun != nullptr, "sun"},
         {w.wheelTrack != nullptr, "wheel track"},
+        {w.sky != nullptr, "sky"},
+        {w.effects != nullptr, "strike effects"},
         {w.match != nullptr, "match"},
         {w.scene != nullptr && w.scene->sun != nullptr && w.scene->objectCount() > 0, "scene links"},
         {w.displayOptions != nullptr, "display options"},
@@ -106,6 +110,8 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
         {"camera", "camera"},
         {"shadow-map", "sun"},
         {"track-mark-pool", "wheel track"},
+        {"sky", "sky"},
+        {"strike-effects", "strike effects"},
         {"match", "match"},
         {"scene-links", "scene links"},
         {"display-options", "display options"},

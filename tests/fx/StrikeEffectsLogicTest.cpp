@@ -2,7 +2,9 @@
 // how long it shows and where it goes.
 #include "fx/Blast.h"
 #include "fx/Splash.h"
+#include "fx/StrikeEffects.h"
 #include "fx/WreckSmoke.h"
+#include "game/HeightField.h"
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
@@ -197,6 +199,101 @@ TEST(WreckSmoke, NoMoreColumnsThanThePoolHolds)
     play(smoke, 10.0);
     EXPECT_LE(smoke.particles().liveCount(), WreckSmoke::Capacity);
     EXPECT_GT(smoke.particles().liveCount(), WreckSmoke::Capacity * 3 / 4) << "every column has room";
+}
+
+// The effects a list of events starts, over level ground at 0.5 with water at
+// 0.3 over x and y in [-4, 4] (off the grid beyond -10 and 6).
+TEST(StrikeEffects, EachEventStartsItsOwnEffect)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const HeightField ground = HeightField::level(0.5f, 4.0f);
+    const HeightField water = HeightField::level(0.3f, 4.0f);
+    auto event = [](MatchEvent::Kind kind, glm::vec3 at, bool underWater = false, unsigned tank = 0) {
+        MatchEvent e;
+        e.kind = kind;
+        e.position = at;
+        e.underWater = underWater;
+        e.tank = tank;
+        return e;
+    };
+    using K = MatchEvent::Kind;
+    struct Case {
+        const char* what;
+        std::vector<MatchEvent> events;
+        unsigned blasts; // bursts shown
+        unsigned splashes;
+        unsigned scorches;
+        unsigned smokes;
+        float flashHeight; // over which the flash stands, when there is one
+    };
+    const Case cases[] = {
+        {"a strike on the ground", {event(K::Strike, {1, 2, 0.44f})}, 1, 0, 1, 0, 0.5f},
+        {"a strike below the water", {event(K::Strike, {-1, 0, 0.25f}, true)}, 0, 1, 0, 0, nan},
+        {"a strike off the grid", {event(K::Strike, {20, 0, -3.0f})}, 1, 0, 0, 0, -3.0f},
+        {"a strike at no point", {event(K::Strike, {nan, 0, 0})}, 0, 0, 0, 0, nan},
+        {"a strike that damages both tanks",
+         {event(K::Strike, {0, 0, 0.4f}), event(K::Damage, {-0.5f, 0, 0.5f}, false, 0),
+          event(K::Damage, {0.5f, 0, 0.5f}, false, 1)},
+         1, 0, 1, 0, 0.5f},
+        {"a strike that destroys a tank",
+         {event(K::Strike, {0, 0, 0.4f}), event(K::Damage, {0.2f, 0, 0.5f}, false, 1),
+          event(K::Destroyed, {0.2f, 0, 0.5f}, false, 1), event(K::Decided, {-3, 0, 0.5f})},
+         1, 0, 1, 1, 0.5f},
+        {"a tank drowned", {event(K::Destroyed, {0, 0, 0.1f}, false, 0), event(K::TurnPassed, {3, 0, 0.5f})},
+         0, 0, 0, 1, nan},
+        {"a launch and a turn passed", {event(K::Launch, {-3, 0, 0.8f}), event(K::TurnPassed, {3, 0, 0.5f})},
+         0, 0, 0, 0, nan},
+        {"nothing", {}, 0, 0, 0, 0, nan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StrikeEffects fx(ground, water);
+        fx.follow(c.events);
+        EXPECT_EQ(fx.blast.particles().liveCount(), c.blasts * (Blast::BurstFire + Blast::BurstSmoke));
+        EXPECT_EQ(fx.splash.particles().liveCount(), c.splashes * (Splash::SplashSpray + Splash::SplashRings));
+        EXPECT_EQ(fx.scorches.marks().size(), c.scorches);
+        EXPECT_EQ(fx.wreckSmoke.columnCount(), c.smokes);
+        const glm::vec4 flash = fx.blast.light();
+        if (std::isnan(c.flashHeight)) {
+            EXPECT_EQ(flash.w, 0.0f) << "no flash";
+        } else {
+            EXPECT_GT(flash.w, 0.0f);
+            EXPECT_NEAR(flash.z, c.flashHeight + Blast::FlashHeight, 1e-5f) << "over the ground, not the shell";
+        }
+        std::vector<Sprite> sprites;
+        fx.appendSprites(sprites);
+        EXPECT_EQ(sprites.size(), fx.blast.particles().liveCount() + fx.splash.particles().liveCount() +
+                                      fx.wreckSmoke.particles().liveCount());
+    }
+}
+
+TEST(StrikeEffects, ASplashStandsOnTheWaterAndAMarkUnderTheShell)
+{
+    const HeightField ground = HeightField::level(0.5f, 4.0f);
+    const HeightField water = HeightField::level(0.3f, 4.0f);
+    StrikeEffects fx(ground, water);
+    MatchEvent wet;
+    wet.kind = MatchEvent::Kind::Strike;
+    wet.position = glm::vec3(-1.0f, 0.5f, 0.1f);
+    wet.underWater = true;
+    MatchEvent dry = wet;
+    dry.position = glm::vec3(2.0f, -1.5f, 0.42f);
+    dry.underWater = false;
+    fx.follow({wet, dry});
+    for (const auto& p : fx.splash.particles().live()) {
+        EXPECT_EQ(glm::vec2(p.position), glm::vec2(wet.position));
+        EXPECT_NEAR(p.position.z, 0.3f, 0.02f) << "on the surface, not at the shell";
+    }
+    ASSERT_EQ(fx.scorches.marks().size(), 1u);
+    EXPECT_EQ(fx.scorches.marks()[0].x, dry.position.x);
+    EXPECT_EQ(fx.scorches.marks()[0].y, dry.position.y);
+
+    play(fx, 1.0);
+    EXPECT_GT(fx.splash.particles().liveCount(), 0u);
+    EXPECT_GT(fx.blast.particles().liveCount(), 0u) << "updated together";
+    play(fx, 3.0);
+    EXPECT_EQ(fx.splash.particles().liveCount() + fx.blast.particles().liveCount(), 0u);
+    EXPECT_EQ(fx.scorches.marks().size(), 1u) << "the mark stays";
 }
 
 } // namespace

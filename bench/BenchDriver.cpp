@@ -19,7 +19,7 @@ constexpr double Ms = 1e3;
 constexpr double KiBPerMiB = 1024.0;
 constexpr double IdleTargetMs = 33.0;
 constexpr double BusyTargetMs = 50.0;
-constexpr double OwnWorkTargetMs = 0.2;
+constexpr double OwnWorkTargetMs = 0.3; // with the strike effects and the sky
 constexpr double StartupRatioTarget = 1.5;
 constexpr double MemoryHeadroomMiB = 64.0;
 constexpr const char* ColdCache = "MESA_SHADER_CACHE_DISABLE=true";
@@ -338,6 +338,9 @@ void writeTargets(std::ostream& out, const StartupResults* startup, const std::v
                 medianMs(valuesOf(s, "frame")), medianMs(valuesOf(s, "frame")) <= IdleTargetMs, "ms");
         if (s.name == "marks+shell")
             row("shell in flight and 1,000 marks, median", "≤ " + fixed(BusyTargetMs, 0) + " ms",
+                medianMs(valuesOf(s, "frame")), medianMs(valuesOf(s, "frame")) <= BusyTargetMs, "ms");
+        if (s.name == "blast+marks")
+            row("a blast and 1,000 marks, median", "≤ " + fixed(BusyTargetMs, 0) + " ms",
                 medianMs(valuesOf(s, "frame")), medianMs(valuesOf(s, "frame")) <= BusyTargetMs, "ms");
         if (s.name != "empty") {
             worstOwn = std::max(worstOwn, medianMs(valuesOf(s, "own")));

@@ -8,14 +8,16 @@ constexpr float Pi = 3.14159265f;
 
 // Fire: orange-white glow, added to what is behind it, burning out to a dull red.
 const ParticleLook Fire{
-    glm::vec4(1.0f, 0.78f, 0.35f, 0.05f), glm::vec4(0.35f, 0.06f, 0.0f, 0.0f), 0.18f, 0.55f, 0.55f, 0.6f, 2.5f, false};
+    glm::vec4(1.0f, 0.78f, 0.35f, 0.05f), glm::vec4(0.35f, 0.06f, 0.0f, 0.0f), 0.24f, 0.7f, 0.55f, 0.6f, 2.5f, false};
 // Smoke: dark grey, covering, rising and spreading while it thins out.
 const ParticleLook Smoke{
-    glm::vec4(0.14f, 0.13f, 0.12f, 0.8f), glm::vec4(0.0f), 0.25f, 1.1f, 2.2f, 0.9f, 1.6f, false};
+    glm::vec4(0.2f, 0.19f, 0.17f, 0.8f), glm::vec4(0.0f), 0.25f, 1.1f, 2.2f, 0.9f, 1.6f, false};
 
 constexpr float FireSpeed = 3.2f;  // units per second, at most
 constexpr float SmokeSpeed = 1.1f;
 constexpr float SmokeRise = 0.15f; // smoke starts a little above the ground
+constexpr float SizeSpread = 0.35f; // each particle's size is its look's, scaled by 1 +- this
+constexpr float ShadeSpread = 0.4f; // and its smoke lighter or darker by up to this share
 
 } // namespace
 
@@ -35,10 +37,12 @@ void Blast::burst(const glm::vec3& point)
         const float s = speed * (0.35f + 0.65f * unit(random));
         return glm::vec3(std::cos(heading) * across * s, std::sin(heading) * across * s, climb * s);
     };
+    auto spread = [&](float share) { return 1.0f + share * (2.0f * unit(random) - 1.0f); };
     for (unsigned k = 0; k < BurstFire; ++k)
-        pool.emit(Fire, point, throwOut(FireSpeed));
+        pool.emit(Fire.varied(spread(SizeSpread), 1.0f), point, throwOut(FireSpeed));
     for (unsigned k = 0; k < BurstSmoke; ++k)
-        pool.emit(Smoke, point + glm::vec3(0.0f, 0.0f, SmokeRise), throwOut(SmokeSpeed));
+        pool.emit(Smoke.varied(spread(SizeSpread), spread(ShadeSpread)), point + glm::vec3(0.0f, 0.0f, SmokeRise),
+                  throwOut(SmokeSpeed));
     flashPoint = point + glm::vec3(0.0f, 0.0f, FlashHeight);
     flashAge = 0.0f;
 }

@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+ParticleLook ParticleLook::varied(float size, float shade) const
+{
+    ParticleLook v = *this;
+    v.startSize *= size;
+    v.endSize *= size;
+    v.startColor = glm::vec4(glm::vec3(startColor) * shade, startColor.a);
+    v.endColor = glm::vec4(glm::vec3(endColor) * shade, endColor.a);
+    return v;
+}
+
 ParticlePool::ParticlePool(unsigned capacity)
     : maxCount(capacity)
 {

@@ -17,6 +17,10 @@ struct ParticleLook {
     float lift = 0.0f;      // acceleration along world +z, units per second squared (negative: falls)
     float drag = 0.0f;      // per second: the velocity shrinks by exp(-drag dt)
     bool ring = false;      // lies flat on the horizontal plane as a ring; otherwise a soft disc facing the camera
+
+    // This look with both sizes scaled by `size` and the colours' rgb by
+    // `shade` (their alpha kept): a particle unlike its neighbours.
+    ParticleLook varied(float size, float shade) const;
 };
 
 // One particle as it is drawn: centre (world) and size (world units across),

@@ -10,7 +10,7 @@ constexpr float RingLift = 0.01f; // over the surface, so the ring does not figh
 
 // Spray: white-blue drops, partly covering, thrown up and falling back.
 const ParticleLook Spray{
-    glm::vec4(0.75f, 0.85f, 0.95f, 0.7f), glm::vec4(0.25f, 0.3f, 0.35f, 0.25f), 0.09f, 0.16f, 1.1f, -Gravity, 0.4f,
+    glm::vec4(0.85f, 0.92f, 1.0f, 0.85f), glm::vec4(0.3f, 0.35f, 0.4f, 0.3f), 0.16f, 0.3f, 1.1f, -Gravity, 0.4f,
     false};
 // The rings: foam white fading out as they widen.
 const ParticleLook WideRing{
@@ -20,7 +20,7 @@ const ParticleLook NarrowRing{
     glm::vec4(0.92f, 0.96f, 1.0f, 0.9f), glm::vec4(0.0f), 0.1f, 0.55f * Splash::RingWidth, 0.75f * Splash::RingSeconds,
     0.0f, 0.0f, true};
 
-constexpr float SprayUp = 3.6f;     // units per second upwards, at most
+constexpr float SprayUp = 4.2f;     // units per second upwards, at most
 constexpr float SprayAcross = 0.9f; // units per second outwards, at most
 
 } // namespace

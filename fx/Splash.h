@@ -16,7 +16,7 @@
 // RingSeconds. The drops' directions come from a generator with a fixed seed.
 class Splash {
 public:
-    static constexpr unsigned SplashSpray = 64;
+    static constexpr unsigned SplashSpray = 72;
     static constexpr unsigned SplashRings = 2;
     static constexpr unsigned Capacity = 2 * (SplashSpray + SplashRings);
     static constexpr float RingWidth = 2.6f;  // world units across, the widest ring at its end

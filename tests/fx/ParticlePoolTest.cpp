@@ -156,4 +156,21 @@ TEST(ParticlePool, StepsThatAreNotForwardChangeNothing)
     }
 }
 
+TEST(ParticleLook, AVariedLookScalesItsSizesAndShadeButKeepsItsCoverage)
+{
+    ParticleLook look = lookLiving(2.0f);
+    look.startSize = 0.4f;
+    look.endSize = 1.0f;
+    look.startColor = glm::vec4(0.2f, 0.4f, 0.6f, 0.8f);
+    look.endColor = glm::vec4(0.1f, 0.1f, 0.1f, 0.3f);
+    look.lift = 0.7f;
+    const ParticleLook v = look.varied(1.5f, 0.5f);
+    EXPECT_FLOAT_EQ(v.startSize, 0.6f);
+    EXPECT_FLOAT_EQ(v.endSize, 1.5f);
+    EXPECT_EQ(v.startColor, glm::vec4(0.1f, 0.2f, 0.3f, 0.8f));
+    EXPECT_EQ(v.endColor, glm::vec4(0.05f, 0.05f, 0.05f, 0.3f));
+    EXPECT_EQ(v.life, look.life);
+    EXPECT_EQ(v.lift, look.lift);
+}
+
 } // namespace

@@ -197,9 +197,6 @@ Overlay::Overlay(const Scene* scene, const Match* match, const OverlayFiles& fil
     , font(FontAtlas::fromFile(files.font))
     , program(std::make_unique<ShaderProgram>(files.vertexShader, files.fragmentShader))
 {
-    screenSizeLocation = glGetUniformLocation(program->programId, "screenSize");
-    atlasLocation = glGetUniformLocation(program->programId, "atlas");
-
     GLint previousTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     GLint previousAlignment = 4;
@@ -259,8 +256,6 @@ Overlay::Overlay(Overlay&& other) noexcept
     , atlasTexture(std::exchange(other.atlasTexture, 0))
     , vertexArray(std::exchange(other.vertexArray, 0))
     , vertexBuffer(std::exchange(other.vertexBuffer, 0))
-    , screenSizeLocation(other.screenSizeLocation)
-    , atlasLocation(other.atlasLocation)
     , vertices(std::move(other.vertices))
 {
     other.vertices.clear();
@@ -278,8 +273,6 @@ Overlay& Overlay::operator=(Overlay&& other) noexcept
         atlasTexture = std::exchange(other.atlasTexture, 0);
         vertexArray = std::exchange(other.vertexArray, 0);
         vertexBuffer = std::exchange(other.vertexBuffer, 0);
-        screenSizeLocation = other.screenSizeLocation;
-        atlasLocation = other.atlasLocation;
         vertices = std::move(other.vertices);
         other.vertices.clear();
     }
@@ -328,9 +321,9 @@ void Overlay::draw(const HudModel& hud)
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
-    glUseProgram(program->programId);
-    glUniform2f(screenSizeLocation, float(hud.width), float(hud.height));
-    glUniform1i(atlasLocation, 0);
+    glUseProgram(program->id());
+    glUniform2f(program->locations().screenSize, float(hud.width), float(hud.height));
+    glUniform1i(program->locations().atlas, 0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture); // SavedGlState left unit 0 active
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);

@@ -79,7 +79,5 @@ private:
     GLuint atlasTexture = 0;
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
-    GLint screenSizeLocation = -1;
-    GLint atlasLocation = -1;
     std::vector<float> vertices; // rebuilt every draw, VertexFloats per vertex
 };

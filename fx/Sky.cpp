@@ -17,7 +17,6 @@ Sky::Sky(Scene* scene, const SkyFiles& files)
     , ownProgram(std::make_unique<ShaderProgram>(files.vertexShader, files.fragmentShader))
 {
     program = ownProgram.get();
-    skyFromClipLocation = glGetUniformLocation(program->programId, "skyFromClip");
     glGenVertexArrays(1, &emptyArray);
 }
 
@@ -49,8 +48,8 @@ void Sky::render()
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glUseProgram(program->programId);
-    glUniformMatrix4fv(skyFromClipLocation, 1, GL_FALSE, glm::value_ptr(rayMatrix(camera.view, camera.projection)));
+    glUseProgram(program->id());
+    glUniformMatrix4fv(program->locations().skyFromClip, 1, GL_FALSE, glm::value_ptr(rayMatrix(camera.view, camera.projection)));
     glBindVertexArray(emptyArray);
     glDrawArrays(GL_TRIANGLES, 0, TriangleCorners);
 

@@ -49,5 +49,4 @@ public:
 private:
     std::unique_ptr<ShaderProgram> ownProgram;
     GLuint emptyArray = 0;
-    GLint skyFromClipLocation = -1;
 };

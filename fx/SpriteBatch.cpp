@@ -33,9 +33,6 @@ SpriteBatch::SpriteBatch(unsigned capacity, const ShaderProgram& program)
     : program(&program)
     , maxCount(capacity)
 {
-    viewLocation = glGetUniformLocation(program.programId, "V");
-    projectionLocation = glGetUniformLocation(program.programId, "P");
-
     GLint previousArray = 0;
     GLint previousBuffer = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
@@ -83,8 +80,6 @@ SpriteBatch::SpriteBatch(SpriteBatch&& other) noexcept
     , vertexArray(std::exchange(other.vertexArray, 0u))
     , cornerBuffer(std::exchange(other.cornerBuffer, 0u))
     , instanceBuffer(std::exchange(other.instanceBuffer, 0u))
-    , viewLocation(other.viewLocation)
-    , projectionLocation(other.projectionLocation)
 {
 }
 
@@ -97,8 +92,6 @@ SpriteBatch& SpriteBatch::operator=(SpriteBatch&& other) noexcept
         vertexArray = std::exchange(other.vertexArray, 0u);
         cornerBuffer = std::exchange(other.cornerBuffer, 0u);
         instanceBuffer = std::exchange(other.instanceBuffer, 0u);
-        viewLocation = other.viewLocation;
-        projectionLocation = other.projectionLocation;
     }
     return *this;
 }
@@ -114,9 +107,9 @@ void SpriteBatch::draw(const std::vector<Sprite>& sprites, const glm::mat4& view
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    glUseProgram(program->programId);
-    glUniformMatrix4fv(viewLocation, 1, GL_FALSE, glm::value_ptr(view));
-    glUniformMatrix4fv(projectionLocation, 1, GL_FALSE, glm::value_ptr(projection));
+    glUseProgram(program->id());
+    glUniformMatrix4fv(program->locations().V, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(program->locations().P, 1, GL_FALSE, glm::value_ptr(projection));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(maxCount) * InstanceStride, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count) * InstanceStride, sprites.data());

@@ -46,6 +46,4 @@ private:
     GLuint vertexArray = 0;
     GLuint cornerBuffer = 0;
     GLuint instanceBuffer = 0;
-    GLint viewLocation = -1;
-    GLint projectionLocation = -1;
 };

@@ -4,6 +4,7 @@
 #include "app/DisplayOptions.h"
 #include "app/Overlay.h"
 #include "app/World.h"
+#include "fx/EffectLayer.h"
 #include "game/Match.h"
 #include "scene/RenderProbe.h"
 #include "scene/Scene.h"
@@ -56,6 +57,8 @@ GLenum Frame::run(double dt, bool draw)
     if (computer != nullptr)
         step(ComputerStep, [&] { computer->update(dt); });
     step(MatchStep, [&] { match.update(dt); });
+    if (gl)
+        step(EffectsStep, [&] { world->effects->follow(match.events); });
     step(SceneUpdateStep, [&] { scene.update(dt); });
     if (drawing)
         step(SceneRenderStep, [&] { scene.render(); });

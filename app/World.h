@@ -6,12 +6,14 @@ class AssemblyObserver;
 class Camera;
 class ComputerControl;
 class DisplayOptions;
+class EffectLayer;
 class Input;
 class Match;
 class Mesh;
 class Overlay;
 class Scene;
 class ShaderProgram;
+class Sky;
 class Sun;
 class Tank;
 class Terrain;
@@ -27,7 +29,8 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //
 // `build` loads every asset (paths relative to the working directory, under
 // "../shader/" and "../texture/") and assembles the scene: sun, camera,
-// ground, first tank, second tank, track marks, water. It throws the loaders'
+// ground, first tank, second tank, track marks, water, sky, strike effects.
+// It throws the loaders'
 // std::runtime_error on any failure; what was built so far stays in the
 // holders and `release` (also run by the destructor) frees it. Needs the GL
 // context current; `release` must run while it still is.
@@ -51,6 +54,9 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //   "camera"            the Camera on `input`
 //   "shadow-map"        the Sun with its shadow map
 //   "track-mark-pool"   the WheelTrack emitter
+//   "sky"               the Sky with its program
+//   "strike-effects"    the EffectLayer over the ground and the water: its
+//                       program, sprite batch and scorch map
 //   "match"             the Match over both tanks, the first one active
 //   "computer-players"  the TurnInput over `input` that the Scene reads, and
 //                       the ComputerControl that plays through it
@@ -80,6 +86,8 @@ struct World {
     std::shared_ptr<Tank> firstTank;
     std::shared_ptr<Tank> secondTank;
     std::shared_ptr<WheelTrack> wheelTrack;
+    std::shared_ptr<Sky> sky;
+    std::shared_ptr<EffectLayer> effects;
 
     std::unique_ptr<Match> match;
     std::unique_ptr<TurnInput> turnInput; // the scene's input: `input`, or the computer's keys in its turns

@@ -3,6 +3,8 @@
 // holders it is named for and no other.
 #include "app/AssemblyObserver.h"
 #include "app/World.h"
+#include "fx/EffectLayer.h"
+#include "fx/Sky.h"
 #include "game/TurnInput.h"
 #include "scene/Scene.h"
 #include "support/GlContext.h"
@@ -35,6 +37,8 @@ std::set<std::string> filled(const World& w)
         {w.camera != nullptr, "camera"},
         {w.sun != nullptr, "sun"},
         {w.wheelTrack != nullptr, "wheel track"},
+        {w.sky != nullptr, "sky"},
+        {w.effects != nullptr, "strike effects"},
         {w.match != nullptr, "match"},
         {w.turnInput != nullptr, "turn input"},
         {w.computer != nullptr, "computer"},
@@ -109,6 +113,8 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
         {"camera", "camera"},
         {"shadow-map", "sun"},
         {"track-mark-pool", "wheel track"},
+        {"sky", "sky"},
+        {"strike-effects", "strike effects"},
         {"match", "match"},
         {"computer-players", "computer, turn input"},
         {"scene-links", "scene links"},

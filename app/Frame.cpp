@@ -1,10 +1,12 @@
 #include "app/Frame.h"
 
+#include "app/ComputerControl.h"
 #include "app/DamageNumbers.h"
 #include "app/DisplayOptions.h"
 #include "app/KeysCard.h"
 #include "app/Overlay.h"
 #include "app/World.h"
+#include "fx/EffectLayer.h"
 #include "game/Bullet.h"
 #include "game/Match.h"
 #include "scene/RenderProbe.h"
@@ -41,12 +43,14 @@ Frame::Frame(World& world)
     : world(&world)
     , scene(*world.scene)
     , match(*world.match)
+    , computer(world.computer.get())
 {
 }
 
-Frame::Frame(Scene& scene, Match& match)
+Frame::Frame(Scene& scene, Match& match, ComputerControl* computer)
     : scene(scene)
     , match(match)
+    , computer(computer)
 {
 }
 
@@ -65,7 +69,11 @@ GLenum Frame::run(double dt, bool draw)
         step(ClearStep, [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
     if (gl)
         step(DisplayOptionsStep, [&] { world->displayOptions->update(dt); });
+    if (computer != nullptr)
+        step(ComputerStep, [&] { computer->update(dt); });
     step(MatchStep, [&] { match.update(dt); });
+    if (gl)
+        step(EffectsStep, [&] { world->effects->follow(match.events); });
     if (gl)
         step(FeedbackStep, [&] { followMatch(*world, match, *scene.input, dt); });
     step(SceneUpdateStep, [&] { scene.update(dt); });

@@ -6,6 +6,7 @@
 #include "game/Match.h"
 #include "game/ShellFlight.h"
 #include "game/Tank.h"
+#include "game/TurnInput.h"
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
@@ -104,13 +105,16 @@ bool edgeArrow(const glm::vec3& point, const glm::mat4& view, const glm::mat4& p
 }
 
 HudModel buildHudModel(const Match& match, const HeightField* water, const glm::mat4& view,
-                       const glm::mat4& projection, int width, int height, const HudFeeds& feeds)
+                       const glm::mat4& projection, int width, int height, const TurnInput* players,
+                       const HudFeeds& feeds)
 {
     HudModel hud;
     hud.width = width;
     hud.height = height;
     hud.activeTank = match.current;
     hud.turnText = playerName(match.current);
+    if (players != nullptr && players->computerPlays(match.current))
+        hud.turnText += " (computer)";
     hud.decided = match.gameOver;
     if (hud.decided)
         hud.winnerText = match.drawn ? "Draw" : playerName(match.current) + " wins";

@@ -11,6 +11,7 @@
 class DamageNumbers;
 class Match;
 class Tank;
+class TurnInput;
 struct HeightField;
 
 // A fill level in [0, 1] and the colour to fill it with.
@@ -32,7 +33,7 @@ struct HudTank {
 
 // A damage figure over a tank that has just lost health.
 struct HudDamage {
-    std::string text;        // the amount with a minus sign, two decimals: "\u22120.42"
+    std::string text;        // the amount after a minus sign (U+2212), two decimals: "−0.42"
     glm::vec2 screen{0.0f};  // the tank's point, as HudTank::screen (always on screen)
     float age = 0.0f;        // share of its showing time gone, 0 to 1
 };
@@ -43,7 +44,7 @@ struct HudModel {
     int width = 0;  // framebuffer size in pixels
     int height = 0;
 
-    std::string turnText;              // "Player N", N = current + 1
+    std::string turnText;              // "Player N", N = current + 1; "Player N (computer)" when it plays
     std::vector<HudTank> tanks;        // in the match's order
     unsigned activeTank = 0;           // index into `tanks` of the tank whose turn it is
     // The active tank's marker: its projected point held inside the
@@ -137,7 +138,10 @@ bool projectToPixel(const glm::vec3& point, const glm::mat4& view, const glm::ma
 bool edgeArrow(const glm::vec3& point, const glm::mat4& view, const glm::mat4& projection, int width, int height,
                glm::vec2& at, glm::vec2& direction);
 
-// The frame's overlay content. `water` may be null (no drowning warning).
-// Needs at least one tank in the match. Reads only; changes nothing.
+// The frame's overlay content. `water` may be null (no drowning warning);
+// `players` says which players the computer plays (null: none); `feeds`
+// gives the damage figures and the keys card. Needs at least one tank in the
+// match. Reads only; changes nothing.
 HudModel buildHudModel(const Match& match, const HeightField* water, const glm::mat4& view,
-                       const glm::mat4& projection, int width, int height, const HudFeeds& feeds = HudFeeds());
+                       const glm::mat4& projection, int width, int height, const TurnInput* players = nullptr,
+                       const HudFeeds& feeds = HudFeeds());

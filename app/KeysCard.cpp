@@ -18,6 +18,7 @@ const std::vector<KeyLine>& keysCardLines()
         {"Mouse", "look, zoom, fly", {}},
         {"F1-F9", "display switches", {}},
         {"M", "sound", {}},
+        {"C X", "computer plays player 2, 1", {}},
         {"H", "hold for these keys", {}},
         {"Esc", "quit", {}},
     };

@@ -10,6 +10,7 @@
 class Match;
 class Scene;
 class ShaderProgram;
+class TurnInput;
 
 // The files the overlay reads at start-up, relative to the working directory.
 struct OverlayFiles {
@@ -51,9 +52,13 @@ public:
     Overlay(Overlay&& other) noexcept;
     Overlay& operator=(Overlay&& other) noexcept;
 
+    // From now on the turn's line names the players the computer plays
+    // (`players` must outlive the overlay; null: nobody).
+    void showComputerPlayers(const TurnInput* players);
     // From now on draw() also shows what `feeds` points to (the pointees
     // must outlive the overlay); the default shows none of it.
     void show(const HudFeeds& newFeeds) { feeds = newFeeds; }
+
     // Draws this frame's read-out of the match into the current framebuffer.
     void draw();
     // From now on draw() shows the "Sound off" mark while *muted is true;
@@ -77,6 +82,7 @@ private:
 
     const Scene* scene = nullptr;
     const Match* match = nullptr;
+    const TurnInput* players = nullptr;
     HudFeeds feeds;
     const bool* soundMuted = nullptr;
     FontAtlas font;

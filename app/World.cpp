@@ -1,14 +1,18 @@
 #include "app/World.h"
 
 #include "app/AssemblyObserver.h"
+#include "app/ComputerControl.h"
 #include "app/DamageNumbers.h"
 #include "app/DisplayOptions.h"
 #include "app/KeysCard.h"
 #include "app/Overlay.h"
+#include "fx/EffectLayer.h"
+#include "fx/Sky.h"
 #include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
 #include "game/Terrain.h"
+#include "game/TurnInput.h"
 #include "game/Turret.h"
 #include "gfx/Bitmap.h"
 #include "gfx/HeightGrid.h"
@@ -198,6 +202,9 @@ void World::build(Input* input, AssemblyObserver* observer)
     });
     step("shot-trails", [&] { shotTrail = std::make_shared<ShotTrail>(Players, s, trailProgram.get()); });
 
+    step("sky", [&] { sky = std::make_shared<Sky>(s); });
+    step("strike-effects", [&] { effects = std::make_shared<EffectLayer>(s, *ground, *water); });
+
     step("match", [&] {
         match = std::make_unique<Match>(s, bulletMesh.get(), generic);
         match->addTank(firstTank);
@@ -205,17 +212,25 @@ void World::build(Input* input, AssemblyObserver* observer)
         firstTank->active = true;
     });
 
+    step("computer-players", [&] {
+        turnInput = std::make_unique<TurnInput>(input);
+        turnInput->follow(match.get());
+        computer = std::make_unique<ComputerControl>(*match, *ground, water.get(), *turnInput);
+    });
+
     step("scene-links", [&] {
         s->sun = sun.get();
-        s->input = input;
+        s->input = turnInput.get();
         s->water = water.get();
         s->ground = ground.get();
         s->setCamera(camera);
         s->wheelTrack = wheelTrack.get();
 
         // The order of every update and render pass: the sun's shadow pass
-        // first, then the ground and what stands on it, the water, and the
-        // shot trails over it (flying shells go last, behind them all).
+        // first, then the world, the water last of it; the sky fills what
+        // the world left empty, and the effects' sprites and the shot
+        // trails, which write no depth, come after it. Flying shells go
+        // behind them all.
         s->add(sun);
         s->add(camera);
         s->add(ground);
@@ -223,6 +238,8 @@ void World::build(Input* input, AssemblyObserver* observer)
         s->add(secondTank);
         s->add(wheelTrack);
         s->add(water);
+        s->add(sky);
+        s->add(effects);
         s->add(shotTrail);
     });
 
@@ -231,6 +248,7 @@ void World::build(Input* input, AssemblyObserver* observer)
         damageNumbers = std::make_unique<DamageNumbers>();
         keysCard = std::make_unique<KeysCard>();
         overlay = std::make_unique<Overlay>(s, match.get());
+        overlay->showComputerPlayers(turnInput.get());
         overlay->show(HudFeeds{damageNumbers.get(), keysCard.get()});
     });
 }
@@ -240,7 +258,10 @@ void World::release()
     overlay.reset();
     keysCard.reset();
     damageNumbers.reset();
+    computer.reset();
     shotTrail.reset();
+    effects.reset();
+    sky.reset();
     wheelTrack.reset();
     ground.reset();
     water.reset();
@@ -259,5 +280,6 @@ void World::release()
     textureList.clear();
     match.reset();
     scene.reset();
+    turnInput.reset();
     displayOptions.reset();
 }

@@ -4,8 +4,10 @@
 
 class AssemblyObserver;
 class Camera;
+class ComputerControl;
 class DamageNumbers;
 class DisplayOptions;
+class EffectLayer;
 class Input;
 class KeysCard;
 class Match;
@@ -14,10 +16,12 @@ class Overlay;
 class Scene;
 class ShaderProgram;
 class ShotTrail;
+class Sky;
 class Sun;
 class Tank;
 class Terrain;
 class Texture;
+class TurnInput;
 class WheelTrack;
 
 constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
@@ -28,7 +32,8 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //
 // `build` loads every asset (paths relative to the working directory, under
 // "../shader/" and "../texture/") and assembles the scene: sun, camera,
-// ground, first tank, second tank, track marks, water, shot trails. It throws the loaders'
+// ground, first tank, second tank, track marks, water, sky, strike effects,
+// shot trails. It throws the loaders'
 // std::runtime_error on any failure; what was built so far stays in the
 // holders and `release` (also run by the destructor) frees it. Needs the GL
 // context current; `release` must run while it still is.
@@ -53,7 +58,12 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //   "shadow-map"        the Sun with its shadow map
 //   "track-mark-pool"   the WheelTrack emitter
 //   "shot-trails"       the ShotTrail of both players
+//   "sky"               the Sky with its program
+//   "strike-effects"    the EffectLayer over the ground and the water: its
+//                       program, sprite batch and scorch map
 //   "match"             the Match over both tanks, the first one active
+//   "computer-players"  the TurnInput over `input` that the Scene reads, and
+//                       the ComputerControl that plays through it
 //   "scene-links"       the Scene's links and its ordered list
 //   "display-options"   the DisplayOptions
 //   "overlay"           the Overlay, with the damage figures and the keys
@@ -83,8 +93,12 @@ struct World {
     std::shared_ptr<Tank> secondTank;
     std::shared_ptr<WheelTrack> wheelTrack;
     std::shared_ptr<ShotTrail> shotTrail;
+    std::shared_ptr<Sky> sky;
+    std::shared_ptr<EffectLayer> effects;
 
     std::unique_ptr<Match> match;
+    std::unique_ptr<TurnInput> turnInput; // the scene's input: `input`, or the computer's keys in its turns
+    std::unique_ptr<ComputerControl> computer;
     std::unique_ptr<DisplayOptions> displayOptions;
     std::unique_ptr<DamageNumbers> damageNumbers;
     std::unique_ptr<KeysCard> keysCard;

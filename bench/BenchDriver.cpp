@@ -19,9 +19,11 @@ constexpr double Ms = 1e3;
 constexpr double KiBPerMiB = 1024.0;
 constexpr double IdleTargetMs = 33.0;
 constexpr double BusyTargetMs = 50.0;
-constexpr double OwnWorkTargetMs = 0.2;
+constexpr double OwnWorkTargetMs = 0.3; // with the strike effects and the sky
 constexpr double StartupRatioTarget = 1.5;
 constexpr double MemoryHeadroomMiB = 64.0;
+constexpr double ComputerMeanTargetMs = 0.1; // the computer's thinking, averaged over its frames
+constexpr double ComputerPeakTargetMs = 2.0; // and in its busiest frame
 constexpr const char* ColdCache = "MESA_SHADER_CACHE_DISABLE=true";
 
 using Samples = std::vector<double>;
@@ -338,6 +340,16 @@ void writeTargets(std::ostream& out, const StartupResults* startup, const std::v
                 medianMs(valuesOf(s, "frame")), medianMs(valuesOf(s, "frame")) <= IdleTargetMs, "ms");
         if (s.name == "marks+shell")
             row("shell in flight and 1,000 marks, median", "≤ " + fixed(BusyTargetMs, 0) + " ms",
+                medianMs(valuesOf(s, "frame")), medianMs(valuesOf(s, "frame")) <= BusyTargetMs, "ms");
+        if (s.name == "computer") {
+            const Summary thinking = summarize(valuesOf(s, "computer"));
+            row("the computer's thinking per frame, mean", "< " + fixed(ComputerMeanTargetMs, 1) + " ms",
+                thinking.mean * Ms, thinking.mean * Ms < ComputerMeanTargetMs, "ms");
+            row("the computer's thinking, longest frame", "< " + fixed(ComputerPeakTargetMs, 0) + " ms",
+                thinking.max * Ms, thinking.max * Ms < ComputerPeakTargetMs, "ms");
+        }
+        if (s.name == "blast+marks")
+            row("a blast and 1,000 marks, median", "≤ " + fixed(BusyTargetMs, 0) + " ms",
                 medianMs(valuesOf(s, "frame")), medianMs(valuesOf(s, "frame")) <= BusyTargetMs, "ms");
         if (s.name != "empty") {
             worstOwn = std::max(worstOwn, medianMs(valuesOf(s, "own")));

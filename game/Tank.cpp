@@ -15,7 +15,6 @@
 
 namespace {
 constexpr int TankColorMode = 2;
-constexpr double DriveSpeed = 1.0; // units per second
 constexpr double TurnRate = 50.0;  // degrees per second
 constexpr float TrackOffset = 0.35f;
 const glm::vec3 UpAxis(0.0f, 1.0f, 0.0f);

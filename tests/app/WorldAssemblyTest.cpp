@@ -3,6 +3,9 @@
 // holders it is named for and no other.
 #include "app/AssemblyObserver.h"
 #include "app/World.h"
+#include "fx/EffectLayer.h"
+#include "fx/Sky.h"
+#include "game/TurnInput.h"
 #include "scene/Scene.h"
 #include "support/GlContext.h"
 #include "support/ScriptedInput.h"
@@ -36,7 +39,11 @@ std::set<std::string> filled(const World& w)
         {w.sun != nullptr, "sun"},
         {w.wheelTrack != nullptr, "wheel track"},
         {w.shotTrail != nullptr, "shot trail"},
+        {w.sky != nullptr, "sky"},
+        {w.effects != nullptr, "strike effects"},
         {w.match != nullptr, "match"},
+        {w.turnInput != nullptr, "turn input"},
+        {w.computer != nullptr, "computer"},
         {w.scene != nullptr && w.scene->sun != nullptr && w.scene->objectCount() > 0, "scene links"},
         {w.displayOptions != nullptr, "display options"},
         {w.damageNumbers != nullptr, "damage numbers"},
@@ -111,7 +118,10 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
         {"shadow-map", "sun"},
         {"track-mark-pool", "wheel track"},
         {"shot-trails", "shot trail"},
+        {"sky", "sky"},
+        {"strike-effects", "strike effects"},
         {"match", "match"},
+        {"computer-players", "computer, turn input"},
         {"scene-links", "scene links"},
         {"display-options", "display options"},
         {"overlay", "damage numbers, keys card, overlay"},
@@ -127,6 +137,7 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
         ended.push_back(step.first);
     EXPECT_EQ(watch.begun, ended) << "every step begun was ended before the next one";
     EXPECT_EQ(world.textureList.size(), 2u);
+    EXPECT_EQ(world.scene->input, static_cast<Input*>(world.turnInput.get())) << "the rules read the seam";
     world.release();
     EXPECT_EQ(takeGlError(), 0u);
 }

@@ -151,7 +151,7 @@ TEST(KeysCard, ListsEveryKeyOfTheGameOnceAndOnlyThoseOfPlayPutItAway)
             EXPECT_TRUE(listed.insert(code).second) << line.keys;
     }
     EXPECT_EQ(listed, play);
-    for (const char* key : {"H", "Esc", "F1-F9", "M", "Space", "Enter", "Arrows", "1 2", "Mouse"})
+    for (const char* key : {"H", "Esc", "F1-F9", "M", "C X", "Space", "Enter", "Arrows", "1 2", "Mouse"})
         EXPECT_EQ(keys.count(key), 1u) << key;
 
     // A card made with other lines follows those.

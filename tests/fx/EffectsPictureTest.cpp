@@ -9,6 +9,7 @@
 #include "game/HeightField.h"
 #include "gfx/Gl.h"
 #include "support/GlContext.h"
+#include "support/MatchEvents.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -45,11 +46,7 @@ std::vector<float> readDepths()
 
 MatchEvent strikeAt(const glm::vec3& point, bool underWater = false)
 {
-    MatchEvent e;
-    e.kind = MatchEvent::Kind::Strike;
-    e.position = point;
-    e.underWater = underWater;
-    return e;
+    return matchEvent(MatchEvent::Kind::Strike, 0, point, 0.0, underWater);
 }
 
 // The largest difference of any channel between the two colours, in levels of 255.

@@ -5,6 +5,7 @@
 #include "fx/StrikeEffects.h"
 #include "fx/WreckSmoke.h"
 #include "game/HeightField.h"
+#include "support/MatchEvents.h"
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
@@ -209,12 +210,7 @@ TEST(StrikeEffects, EachEventStartsItsOwnEffect)
     const HeightField ground = HeightField::level(0.5f, 4.0f);
     const HeightField water = HeightField::level(0.3f, 4.0f);
     auto event = [](MatchEvent::Kind kind, glm::vec3 at, bool underWater = false, unsigned tank = 0) {
-        MatchEvent e;
-        e.kind = kind;
-        e.position = at;
-        e.underWater = underWater;
-        e.tank = tank;
-        return e;
+        return matchEvent(kind, tank, at, 0.0, underWater);
     };
     using K = MatchEvent::Kind;
     struct Case {

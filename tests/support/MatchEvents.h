@@ -3,13 +3,14 @@
 #include "game/MatchEvent.h"
 
 inline MatchEvent matchEvent(MatchEvent::Kind kind, unsigned tank, const glm::vec3& position = glm::vec3(0.0f),
-                             double amount = 0.0)
+                             double amount = 0.0, bool underWater = false)
 {
     MatchEvent event;
     event.kind = kind;
     event.tank = tank;
     event.position = position;
     event.amount = amount;
+    event.underWater = underWater;
     return event;
 }
 

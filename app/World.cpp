@@ -200,7 +200,9 @@ void World::build(Input* input, AssemblyObserver* observer)
         wheelTrack
             = std::make_shared<WheelTrack>(TrackMarkCapacity, s, nullptr, particleProgram.get(), glm::mat4(1.0f));
     });
-    step("shot-trails", [&] { shotTrail = std::make_shared<ShotTrail>(Players, s, trailProgram.get()); });
+    step("shot-trails", [&] {
+        shotTrail = std::make_shared<ShotTrail>(Players, s, trailProgram.get(), ground.get(), water.get());
+    });
 
     step("sky", [&] { sky = std::make_shared<Sky>(s); });
     step("strike-effects", [&] { effects = std::make_shared<EffectLayer>(s, *ground, *water); });

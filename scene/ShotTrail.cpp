@@ -1,5 +1,6 @@
 #include "scene/ShotTrail.h"
 
+#include "game/HeightField.h"
 #include "gfx/ShaderProgram.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
@@ -7,7 +8,9 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -34,8 +37,11 @@ void put(std::vector<float>& out, const glm::vec3& at, const glm::vec3& color, f
 
 } // namespace
 
-ShotTrail::ShotTrail(unsigned players, Scene* scene, ShaderProgram* program)
+ShotTrail::ShotTrail(unsigned players, Scene* scene, ShaderProgram* program, const HeightField* ground,
+                     const HeightField* water)
     : SceneObject(scene, nullptr, nullptr, glm::mat4(1.0f), 0)
+    , ground(ground)
+    , water(water)
     , paths(players)
 {
     prepare(program);
@@ -79,6 +85,12 @@ void ShotTrail::follow(const std::vector<MatchEvent>& events, const glm::vec3* f
                 addDot(path, event.position);
                 path.struck = true;
                 path.strike = event.position;
+                for (unsigned j = 0; j < RingDots; ++j) {
+                    const float angle = FullTurn * float(j) / float(RingDots);
+                    const glm::vec2 at = glm::vec2(event.position)
+                                         + RingRadius * glm::vec2(std::cos(angle), std::sin(angle));
+                    path.ring.emplace_back(at, surfaceAt(at.x, at.y, event.position.z) + RingLift);
+                }
             }
             if (flying == static_cast<int>(event.tank))
                 flying = -1;
@@ -110,16 +122,21 @@ void ShotTrail::rebuild()
     for (std::size_t k = 0; k < paths.size(); ++k)
         for (const glm::vec3& dot : paths[k].dots)
             put(drawn, dot, PlayerColors[k % colors], PathAlpha);
-    for (std::size_t k = 0; k < paths.size(); ++k) {
-        if (!paths[k].struck)
-            continue;
-        for (unsigned j = 0; j < RingDots; ++j) {
-            const float angle = FullTurn * float(j) / float(RingDots);
-            const glm::vec3 offset(RingRadius * std::cos(angle), RingRadius * std::sin(angle), RingLift);
-            put(drawn, paths[k].strike + offset, PlayerColors[k % colors], RingAlpha);
-        }
-    }
+    for (std::size_t k = 0; k < paths.size(); ++k)
+        for (const glm::vec3& dot : paths[k].ring)
+            put(drawn, dot, PlayerColors[k % colors], RingAlpha);
     uploaded = false;
+}
+
+float ShotTrail::surfaceAt(float x, float y, float strikeHeight) const
+{
+    float surface = -std::numeric_limits<float>::infinity();
+    for (const HeightField* field : {ground, water}) {
+        const float height = field != nullptr ? field->heightAt(x, y) : surface;
+        if (std::isfinite(height))
+            surface = std::max(surface, height);
+    }
+    return std::isfinite(surface) ? surface : strikeHeight;
 }
 
 void ShotTrail::prepare(ShaderProgram* newProgram)

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+struct HeightField;
+
 // Each player's last shot: faint dots along the shell's path and a ring of
 // dots where it struck, kept until that player fires again, so that the next
 // shot can be corrected from it.
@@ -16,9 +18,12 @@
 // launch position; while that shell flies, it adds dots `spacing` (at first
 // DotSpacing) apart on the straight way from the path's last dot towards the
 // shell, as many as fit, so the dots are even at any frame rate; a Strike
-// adds the strike position as the last dot and puts k's ring there
-// (RingDots dots RingRadius around it in the horizontal plane, RingLift
-// above). Positions that are not finite add nothing. A path holds at most
+// adds the strike position as the last dot and puts k's ring around it:
+// RingDots dots RingRadius from it across the horizontal plane, each lying
+// RingLift above the surface under it (the higher of the ground and the water
+// where either is known; the strike's own height where neither is), so the
+// ring shows on slopes and on the lake. Positions that are not finite add
+// nothing. A path holds at most
 // MaxDots dots: when a dot would go beyond, every second dot is dropped
 // (the first one stays) and the spacing doubles, so the whole path stays
 // drawn, more sparsely. Players are tank indices below the count given to
@@ -36,18 +41,22 @@ public:
     static constexpr unsigned MaxDots = 256;   // per path
     static constexpr unsigned RingDots = 24;
     static constexpr float RingRadius = 0.35f;
-    static constexpr float RingLift = 0.02f;
+    static constexpr float RingLift = 0.03f;
 
     struct Path {
         std::vector<glm::vec3> dots; // launch first
         float spacing = DotSpacing;
         bool struck = false;
         glm::vec3 strike{0.0f};      // where it struck, once `struck`
+        std::vector<glm::vec3> ring; // RingDots dots once `struck`, none before
     };
 
     // `program` draws the dots ("../shader/trail.vert" and "trail.frag");
-    // null leaves the trail without GL objects (nothing is drawn).
-    ShotTrail(unsigned players, Scene* scene, ShaderProgram* program);
+    // null leaves the trail without GL objects (nothing is drawn). The rings
+    // lie on `ground` and `water` (either may be null); both must outlive
+    // the trail.
+    ShotTrail(unsigned players, Scene* scene, ShaderProgram* program, const HeightField* ground = nullptr,
+              const HeightField* water = nullptr);
     ~ShotTrail() override;
 
     // One frame, after the match's update: its `events` in order, then the
@@ -70,7 +79,11 @@ private:
 
     void addDot(Path& path, const glm::vec3& at);
     void rebuild();
+    // The height the ring's dot over (x, y) lies on, before the lift.
+    float surfaceAt(float x, float y, float strikeHeight) const;
 
+    const HeightField* ground = nullptr;
+    const HeightField* water = nullptr;
     std::vector<Path> paths;
     int flying = -1; // the player whose shell flies, -1 for none
     std::vector<float> drawn;

@@ -2,6 +2,7 @@
 // the flying shell, without a GL context.
 #include "scene/ShotTrail.h"
 
+#include "game/HeightField.h"
 #include "support/MatchEvents.h"
 
 #include <glm/geometric.hpp>
@@ -199,6 +200,53 @@ TEST(ShotTrail, DrawsThePathsFaintAndARingAroundEachStrike)
     }
     EXPECT_GT(alpha(0), 0.0f);
     EXPECT_LT(alpha(0), 0.7f) << "the path is faint";
+}
+
+TEST(ShotTrail, LaysTheRingOnTheGroundOrTheWaterBeneathIt)
+{
+    // Level ground at 0.5 and water at 0.3 over x and y from -10 to 6 (off
+    // both grids beyond); a lake at 0.8 over the same place for one case.
+    const HeightField ground = HeightField::level(0.5f, 4.0f);
+    const HeightField lowWater = HeightField::level(0.3f, 4.0f);
+    const HeightField highWater = HeightField::level(0.8f, 4.0f);
+    struct Case {
+        const char* what;
+        const HeightField* ground;
+        const HeightField* water;
+        glm::vec3 strike;
+        float ringHeight; // before the lift
+    };
+    const Case cases[] = {
+        {"struck into the ground", &ground, &lowWater, {1.0f, 1.0f, 0.42f}, 0.5f},
+        {"struck into the lake bed", &ground, &highWater, {1.0f, 1.0f, 0.42f}, 0.8f},
+        {"no water known", &ground, nullptr, {1.0f, 1.0f, 0.42f}, 0.5f},
+        {"off both grids", &ground, &lowWater, {30.0f, 0.0f, -2.0f}, -2.0f},
+        {"no surfaces known", nullptr, nullptr, {1.0f, 1.0f, 0.42f}, 0.42f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShotTrail trail(1, nullptr, nullptr, c.ground, c.water);
+        const glm::vec3 launch(0.0f, 0.0f, 2.0f);
+        trail.follow({matchEvent(MatchEvent::Kind::Launch, 0, launch)}, &launch);
+        trail.follow({matchEvent(MatchEvent::Kind::Strike, 0, c.strike)}, nullptr);
+        const std::vector<glm::vec3>& ring = trail.path(0).ring;
+        ASSERT_EQ(ring.size(), std::size_t(ShotTrail::RingDots));
+        for (const glm::vec3& dot : ring) {
+            EXPECT_NEAR(dot.z, c.ringHeight + ShotTrail::RingLift, 1e-5f);
+            EXPECT_NEAR(glm::length(glm::vec2(dot - c.strike)), ShotTrail::RingRadius, 1e-5f);
+        }
+    }
+
+    // A ring across the ground's edge: the dots over it lie on it, the
+    // others at the strike's height.
+    ShotTrail trail(1, nullptr, nullptr, &ground, nullptr);
+    const glm::vec3 edge(6.0f, 0.0f, 0.1f);
+    trail.follow({matchEvent(MatchEvent::Kind::Launch, 0, edge)}, &edge);
+    trail.follow({matchEvent(MatchEvent::Kind::Strike, 0, edge)}, nullptr);
+    for (const glm::vec3& dot : trail.path(0).ring) {
+        const float below = dot.x < 5.99f ? 0.5f : dot.x > 6.01f ? 0.1f : dot.z - ShotTrail::RingLift;
+        EXPECT_NEAR(dot.z, below + ShotTrail::RingLift, 1e-5f) << "at x " << dot.x;
+    }
 }
 
 } // namespace

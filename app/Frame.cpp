@@ -3,6 +3,7 @@
 #include "app/DisplayOptions.h"
 #include "app/Overlay.h"
 #include "app/World.h"
+#include "audio/GameSounds.h"
 #include "game/Match.h"
 #include "scene/RenderProbe.h"
 #include "scene/Scene.h"
@@ -52,6 +53,8 @@ GLenum Frame::run(double dt, bool draw)
         step(DisplayOptionsStep, [&] { world->displayOptions->update(dt); });
     step(MatchStep, [&] { match.update(dt); });
     step(SceneUpdateStep, [&] { scene.update(dt); });
+    if (gl)
+        step(SoundStep, [&] { world->sounds->update(dt); });
     if (drawing)
         step(SceneRenderStep, [&] { scene.render(); });
     if (drawing)

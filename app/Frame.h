@@ -11,6 +11,7 @@ inline constexpr char ClearStep[] = "clear";                    // colour and de
 inline constexpr char DisplayOptionsStep[] = "display-options"; // the function keys
 inline constexpr char MatchStep[] = "match";                    // the rules: turns, shots, strikes
 inline constexpr char SceneUpdateStep[] = "scene-update";       // every object, in list order
+inline constexpr char SoundStep[] = "sound";                    // what the players hear now
 inline constexpr char SceneRenderStep[] = "scene-render";       // the shadow pass, then the lit pass
 inline constexpr char OverlayStep[] = "overlay";                // the read-out over the picture
 inline constexpr char GlErrorStep[] = "gl-error";               // one pending GL error reported
@@ -22,14 +23,15 @@ inline constexpr char GlErrorStep[] = "gl-error";               // one pending G
 //
 // One frame with step dt (seconds, passed on unclamped) runs, in this order:
 // clear colour and depth; DisplayOptions update (dt); Match update (dt);
-// Scene update (dt); Scene render; Overlay draw; then one glGetError: a code
-// other than GL_NO_ERROR prints "OpenGL Error: " + glewGetErrorString(code)
-// as one flushed line on standard error. Nothing in it throws.
+// Scene update (dt); GameSounds update (dt); Scene render; Overlay draw; then
+// one glGetError: a code other than GL_NO_ERROR prints "OpenGL Error: " +
+// glewGetErrorString(code) as one flushed line on standard error. Nothing in
+// it throws.
 class Frame {
 public:
-    // Every step over a built world (its scene, match, display options and
-    // overlay), which must outlive the frame. Needs the GL context current
-    // whenever run() is called.
+    // Every step over a built world (its scene, match, display options,
+    // sounds and overlay), which must outlive the frame. Needs the GL
+    // context current whenever run() is called.
     explicit Frame(World& world);
     // The rules' steps only, over parts that a test built without GL: the
     // Match update, then the Scene update. No other step runs, so run() needs

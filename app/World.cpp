@@ -3,6 +3,7 @@
 #include "app/AssemblyObserver.h"
 #include "app/DisplayOptions.h"
 #include "app/Overlay.h"
+#include "audio/GameSounds.h"
 #include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
@@ -24,6 +25,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -106,6 +108,8 @@ World::~World() { release(); }
 
 void World::build(Input* input, AssemblyObserver* observer)
 {
+    if (input == nullptr)
+        throw std::invalid_argument("the world needs an input");
     const auto step = [observer](const char* name, auto&& work) {
         if (observer != nullptr)
             observer->beforeStep(name);
@@ -198,6 +202,7 @@ void World::build(Input* input, AssemblyObserver* observer)
         match->addTank(secondTank);
         firstTank->active = true;
     });
+    step("sounds", [&] { sounds = std::make_unique<GameSounds>(*match, *camera, *input); });
 
     step("scene-links", [&] {
         s->sun = sun.get();
@@ -219,12 +224,16 @@ void World::build(Input* input, AssemblyObserver* observer)
     });
 
     step("display-options", [&] { displayOptions = std::make_unique<DisplayOptions>(s, WindowTitle, &textureList); });
-    step("overlay", [&] { overlay = std::make_unique<Overlay>(s, match.get()); });
+    step("overlay", [&] {
+        overlay = std::make_unique<Overlay>(s, match.get());
+        overlay->showSoundOff(sounds->mutedFlag());
+    });
 }
 
 void World::release()
 {
-    overlay.reset();
+    overlay.reset(); // reads the sounds' muted flag
+    sounds.reset();  // listens to the match, the camera and the input
     wheelTrack.reset();
     ground.reset();
     water.reset();

@@ -5,6 +5,7 @@
 class AssemblyObserver;
 class Camera;
 class DisplayOptions;
+class GameSounds;
 class Input;
 class Match;
 class Mesh;
@@ -24,11 +25,15 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 // the tests all build it here.
 //
 // `build` loads every asset (paths relative to the working directory, under
-// "../shader/" and "../texture/") and assembles the scene: sun, camera,
-// ground, first tank, second tank, track marks, water. It throws the loaders'
-// std::runtime_error on any failure; what was built so far stays in the
-// holders and `release` (also run by the destructor) frees it. Needs the GL
-// context current; `release` must run while it still is.
+// "../shader/", "../texture/" and "../sound/") and assembles the scene: sun,
+// camera, ground, first tank, second tank, track marks, water; and the
+// sounds. It throws the loaders' std::runtime_error on any failure (a sound
+// file too); without an audio device it does not fail: the sounds play
+// silently and say so in one line on standard error. What was built so far
+// stays in the holders and `release` (also run by the destructor) frees it,
+// the sounds (their voices, then their buffers, then the audio device) before
+// what they listen to. `input` must not be null and must outlive the world.
+// Needs the GL context current; `release` must run while it still is.
 //
 // The assembly runs as these named steps, in this order, each reported to
 // `observer` when one is given:
@@ -50,9 +55,11 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //   "shadow-map"        the Sun with its shadow map
 //   "track-mark-pool"   the WheelTrack emitter
 //   "match"             the Match over both tanks, the first one active
+//   "sounds"            the GameSounds: every file of "../sound/" read, the
+//                       audio device opened with a voice per sound
 //   "scene-links"       the Scene's links and its ordered list
 //   "display-options"   the DisplayOptions
-//   "overlay"           the Overlay
+//   "overlay"           the Overlay, showing the sounds' "Sound off" mark
 struct World {
     World();
     ~World();
@@ -78,6 +85,7 @@ struct World {
     std::shared_ptr<WheelTrack> wheelTrack;
 
     std::unique_ptr<Match> match;
+    std::unique_ptr<GameSounds> sounds; // listens to the match, the camera and the input
     std::unique_ptr<DisplayOptions> displayOptions;
     std::unique_ptr<Overlay> overlay; // built last, released first
 };

@@ -1,19 +1,28 @@
 // World assembly step by step, watched through its observer: the steps come
 // in the game's order, each in a before/after pair, and each fills the
-// holders it is named for and no other.
+// holders it is named for and no other. The world opens the audio device and
+// closes it when it is released.
 #include "app/AssemblyObserver.h"
 #include "app/World.h"
+#include "audio/GameSounds.h"
 #include "scene/Scene.h"
 #include "support/GlContext.h"
 #include "support/ScriptedInput.h"
 
+#include <AL/alc.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+// OpenAL Soft's device that mixes in real time and plays nowhere, so that
+// the world has a device on any machine. Read at the first call into OpenAL.
+const bool NullAudioDriver = setenv("ALSOFT_DRIVERS", "null", 1) == 0;
 
 // The world's holders that are filled now.
 std::set<std::string> filled(const World& w)
@@ -35,6 +44,7 @@ std::set<std::string> filled(const World& w)
         {w.sun != nullptr, "sun"},
         {w.wheelTrack != nullptr, "wheel track"},
         {w.match != nullptr, "match"},
+        {w.sounds != nullptr, "sounds"},
         {w.scene != nullptr && w.scene->sun != nullptr && w.scene->objectCount() > 0, "scene links"},
         {w.displayOptions != nullptr, "display options"},
         {w.overlay != nullptr, "overlay"},
@@ -107,6 +117,7 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
         {"shadow-map", "sun"},
         {"track-mark-pool", "wheel track"},
         {"match", "match"},
+        {"sounds", "sounds"},
         {"scene-links", "scene links"},
         {"display-options", "display options"},
         {"overlay", "overlay"},
@@ -123,6 +134,21 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
     EXPECT_EQ(watch.begun, ended) << "every step begun was ended before the next one";
     EXPECT_EQ(world.textureList.size(), 2u);
     world.release();
+    EXPECT_EQ(takeGlError(), 0u);
+}
+
+TEST(WorldAssembly, OpensTheAudioDeviceAndClosesItOnRelease)
+{
+    ASSERT_TRUE(NullAudioDriver);
+    ScriptedInput input(800, 600);
+    World world;
+    world.build(&input);
+    const ALCcontext* context = alcGetCurrentContext();
+    ASSERT_NE(context, nullptr) << "the sounds play through a device of their own";
+    EXPECT_NE(alcGetContextsDevice(const_cast<ALCcontext*>(context)), nullptr);
+    world.release();
+    EXPECT_EQ(world.sounds, nullptr);
+    EXPECT_EQ(alcGetCurrentContext(), nullptr) << "released with the world";
     EXPECT_EQ(takeGlError(), 0u);
 }
 

@@ -32,8 +32,9 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 // silently and say so in one line on standard error. What was built so far
 // stays in the holders and `release` (also run by the destructor) frees it,
 // the sounds (their voices, then their buffers, then the audio device) before
-// what they listen to. `input` must not be null and must outlive the world.
-// Needs the GL context current; `release` must run while it still is.
+// what they listen to. `input` must outlive the world; a null one throws
+// std::invalid_argument before anything is built. Needs the GL context
+// current; `release` must run while it still is.
 //
 // The assembly runs as these named steps, in this order, each reported to
 // `observer` when one is given:

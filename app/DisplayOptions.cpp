@@ -37,9 +37,9 @@ DisplayOptions::~DisplayOptions()
 
 void DisplayOptions::setFilters(bool setMagnification, int magnification, int minification)
 {
-    std::vector<GLuint> names{scene->sun->depthTexture};
+    std::vector<GLuint> names{scene->sun->depthTexture()};
     for (const auto& texture : *textures)
-        names.push_back(texture->textureId);
+        names.push_back(texture->id());
     for (const GLuint name : names) {
         glBindTexture(GL_TEXTURE_2D, name);
         if (setMagnification)

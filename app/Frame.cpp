@@ -1,5 +1,6 @@
 #include "app/Frame.h"
 
+#include "app/ComputerControl.h"
 #include "app/DisplayOptions.h"
 #include "app/Overlay.h"
 #include "app/World.h"
@@ -27,12 +28,14 @@ Frame::Frame(World& world)
     : world(&world)
     , scene(*world.scene)
     , match(*world.match)
+    , computer(world.computer.get())
 {
 }
 
-Frame::Frame(Scene& scene, Match& match)
+Frame::Frame(Scene& scene, Match& match, ComputerControl* computer)
     : scene(scene)
     , match(match)
+    , computer(computer)
 {
 }
 
@@ -51,6 +54,8 @@ GLenum Frame::run(double dt, bool draw)
         step(ClearStep, [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
     if (gl)
         step(DisplayOptionsStep, [&] { world->displayOptions->update(dt); });
+    if (computer != nullptr)
+        step(ComputerStep, [&] { computer->update(dt); });
     step(MatchStep, [&] { match.update(dt); });
     step(SceneUpdateStep, [&] { scene.update(dt); });
     if (gl)

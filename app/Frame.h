@@ -1,6 +1,7 @@
 #pragma once
 #include "gfx/Gl.h"
 
+class ComputerControl;
 class Match;
 class Scene;
 struct World;
@@ -9,6 +10,7 @@ struct World;
 // RenderProbe sees (Scene::probe).
 inline constexpr char ClearStep[] = "clear";                    // colour and depth of the window
 inline constexpr char DisplayOptionsStep[] = "display-options"; // the function keys
+inline constexpr char ComputerStep[] = "computer";              // its switch keys, its players' keys
 inline constexpr char MatchStep[] = "match";                    // the rules: turns, shots, strikes
 inline constexpr char SceneUpdateStep[] = "scene-update";       // every object, in list order
 inline constexpr char SoundStep[] = "sound";                    // what the players hear now
@@ -22,11 +24,12 @@ inline constexpr char GlErrorStep[] = "gl-error";               // one pending G
 // match). The game, the benchmark and the tests run their frames through it.
 //
 // One frame with step dt (seconds, passed on unclamped) runs, in this order:
-// clear colour and depth; DisplayOptions update (dt); Match update (dt);
-// Scene update (dt); GameSounds update (dt); Scene render; Overlay draw; then
-// one glGetError: a code other than GL_NO_ERROR prints "OpenGL Error: " +
-// glewGetErrorString(code) as one flushed line on standard error. Nothing in
-// it throws.
+// clear colour and depth; DisplayOptions update (dt); ComputerControl
+// update (dt), which sets the keys of the players the computer plays; Match
+// update (dt); Scene update (dt); GameSounds update (dt); Scene render;
+// Overlay draw; then one glGetError: a code other than GL_NO_ERROR prints
+// "OpenGL Error: " + glewGetErrorString(code) as one flushed line on
+// standard error. Nothing in it throws.
 class Frame {
 public:
     // Every step over a built world (its scene, match, display options,
@@ -34,9 +37,10 @@ public:
     // context current whenever run() is called.
     explicit Frame(World& world);
     // The rules' steps only, over parts that a test built without GL: the
-    // Match update, then the Scene update. No other step runs, so run() needs
-    // no context. Both must outlive the frame.
-    Frame(Scene& scene, Match& match);
+    // ComputerControl update when `computer` is given, the Match update, then
+    // the Scene update. No other step runs, so run() needs no context. All
+    // must outlive the frame.
+    Frame(Scene& scene, Match& match, ComputerControl* computer = nullptr);
 
     // One frame with step `dt` in seconds. With `draw` false the clear, the
     // scene's render and the overlay are left out (a test plays faster than
@@ -51,4 +55,5 @@ private:
     World* world = nullptr; // null for a rules-only frame
     Scene& scene;
     Match& match;
+    ComputerControl* computer = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "game/Match.h"
 #include "game/ShellFlight.h"
 #include "game/Tank.h"
+#include "game/TurnInput.h"
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
@@ -74,13 +75,15 @@ bool projectToPixel(const glm::vec3& point, const glm::mat4& view, const glm::ma
 }
 
 HudModel buildHudModel(const Match& match, const HeightField* water, const glm::mat4& view,
-                       const glm::mat4& projection, int width, int height)
+                       const glm::mat4& projection, int width, int height, const TurnInput* players)
 {
     HudModel hud;
     hud.width = width;
     hud.height = height;
     hud.activeTank = match.current;
     hud.turnText = playerName(match.current);
+    if (players != nullptr && players->computerPlays(match.current))
+        hud.turnText += " (computer)";
     hud.decided = match.gameOver;
     if (hud.decided)
         hud.winnerText = match.drawn ? "Draw" : playerName(match.current) + " wins";

@@ -8,6 +8,7 @@
 
 class Match;
 class Tank;
+class TurnInput;
 struct HeightField;
 
 // A fill level in [0, 1] and the colour to fill it with.
@@ -33,7 +34,7 @@ struct HudModel {
     int width = 0;  // framebuffer size in pixels
     int height = 0;
 
-    std::string turnText;              // "Player N", N = current + 1
+    std::string turnText;              // "Player N", N = current + 1; "Player N (computer)" when it plays
     std::vector<HudTank> tanks;        // in the match's order
     unsigned activeTank = 0;           // index into `tanks` of the tank whose turn it is
     // The active tank's marker: its projected point held inside the
@@ -96,7 +97,8 @@ float shellRange(const Tank& tank, double power, bool& beyond);
 bool projectToPixel(const glm::vec3& point, const glm::mat4& view, const glm::mat4& projection, int width,
                     int height, glm::vec2& pixel);
 
-// The frame's overlay content. `water` may be null (no drowning warning).
-// Needs at least one tank in the match. Reads only; changes nothing.
+// The frame's overlay content. `water` may be null (no drowning warning);
+// `players` says which players the computer plays (null: none). Needs at
+// least one tank in the match. Reads only; changes nothing.
 HudModel buildHudModel(const Match& match, const HeightField* water, const glm::mat4& view,
-                       const glm::mat4& projection, int width, int height);
+                       const glm::mat4& projection, int width, int height, const TurnInput* players = nullptr);

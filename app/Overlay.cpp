@@ -258,9 +258,6 @@ Overlay::Overlay(const Scene* scene, const Match* match, const OverlayFiles& fil
     , font(FontAtlas::fromFile(files.font))
     , program(std::make_unique<ShaderProgram>(files.vertexShader, files.fragmentShader))
 {
-    screenSizeLocation = glGetUniformLocation(program->programId, "screenSize");
-    atlasLocation = glGetUniformLocation(program->programId, "atlas");
-
     GLint previousTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     GLint previousAlignment = 4;
@@ -314,14 +311,13 @@ void Overlay::release()
 Overlay::Overlay(Overlay&& other) noexcept
     : scene(other.scene)
     , match(other.match)
+    , players(other.players)
     , soundMuted(other.soundMuted)
     , font(std::move(other.font))
     , program(std::move(other.program))
     , atlasTexture(std::exchange(other.atlasTexture, 0))
     , vertexArray(std::exchange(other.vertexArray, 0))
     , vertexBuffer(std::exchange(other.vertexBuffer, 0))
-    , screenSizeLocation(other.screenSizeLocation)
-    , atlasLocation(other.atlasLocation)
     , vertices(std::move(other.vertices))
 {
     other.vertices.clear();
@@ -333,19 +329,20 @@ Overlay& Overlay::operator=(Overlay&& other) noexcept
         release();
         scene = other.scene;
         match = other.match;
+        players = other.players;
         soundMuted = other.soundMuted;
         font = std::move(other.font);
         program = std::move(other.program);
         atlasTexture = std::exchange(other.atlasTexture, 0);
         vertexArray = std::exchange(other.vertexArray, 0);
         vertexBuffer = std::exchange(other.vertexBuffer, 0);
-        screenSizeLocation = other.screenSizeLocation;
-        atlasLocation = other.atlasLocation;
         vertices = std::move(other.vertices);
         other.vertices.clear();
     }
     return *this;
 }
+
+void Overlay::showComputerPlayers(const TurnInput* input) { players = input; }
 
 void Overlay::draw()
 {
@@ -359,7 +356,7 @@ void Overlay::draw()
     // point on the camera plane, where projectToPixel reports it hidden.
     const glm::mat4 view = camera ? camera->view : glm::mat4(0.0f);
     const glm::mat4 projection = camera ? camera->projection : glm::mat4(0.0f);
-    HudModel hud = buildHudModel(*match, scene->water, view, projection, width, height);
+    HudModel hud = buildHudModel(*match, scene->water, view, projection, width, height, players);
     hud.soundOff = soundMuted != nullptr && *soundMuted;
     draw(hud);
 }
@@ -389,9 +386,9 @@ void Overlay::draw(const HudModel& hud)
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
-    glUseProgram(program->programId);
-    glUniform2f(screenSizeLocation, float(hud.width), float(hud.height));
-    glUniform1i(atlasLocation, 0);
+    glUseProgram(program->id());
+    glUniform2f(program->locations().screenSize, float(hud.width), float(hud.height));
+    glUniform1i(program->locations().atlas, 0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture); // SavedState left unit 0 active
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);

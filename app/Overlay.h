@@ -9,6 +9,7 @@
 class Match;
 class Scene;
 class ShaderProgram;
+class TurnInput;
 struct HudModel;
 
 // The files the overlay reads at start-up, relative to the working directory.
@@ -50,6 +51,10 @@ public:
     Overlay(Overlay&& other) noexcept;
     Overlay& operator=(Overlay&& other) noexcept;
 
+    // From now on the turn's line names the players the computer plays
+    // (`players` must outlive the overlay; null: nobody).
+    void showComputerPlayers(const TurnInput* players);
+
     // Draws this frame's read-out of the match into the current framebuffer.
     void draw();
     // From now on draw() shows the "Sound off" mark while *muted is true;
@@ -73,13 +78,12 @@ private:
 
     const Scene* scene = nullptr;
     const Match* match = nullptr;
+    const TurnInput* players = nullptr;
     const bool* soundMuted = nullptr;
     FontAtlas font;
     std::unique_ptr<ShaderProgram> program;
     GLuint atlasTexture = 0;
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
-    GLint screenSizeLocation = -1;
-    GLint atlasLocation = -1;
     std::vector<float> vertices; // rebuilt every draw, VertexFloats per vertex
 };

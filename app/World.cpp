@@ -1,6 +1,7 @@
 #include "app/World.h"
 
 #include "app/AssemblyObserver.h"
+#include "app/ComputerControl.h"
 #include "app/DisplayOptions.h"
 #include "app/Overlay.h"
 #include "audio/GameSounds.h"
@@ -8,6 +9,7 @@
 #include "game/Match.h"
 #include "game/Tank.h"
 #include "game/Terrain.h"
+#include "game/TurnInput.h"
 #include "game/Turret.h"
 #include "gfx/Bitmap.h"
 #include "gfx/HeightGrid.h"
@@ -204,9 +206,15 @@ void World::build(Input* input, AssemblyObserver* observer)
     });
     step("sounds", [&] { sounds = std::make_unique<GameSounds>(*match, *camera, *input); });
 
+    step("computer-players", [&] {
+        turnInput = std::make_unique<TurnInput>(input);
+        turnInput->follow(match.get());
+        computer = std::make_unique<ComputerControl>(*match, *ground, water.get(), *turnInput);
+    });
+
     step("scene-links", [&] {
         s->sun = sun.get();
-        s->input = input;
+        s->input = turnInput.get();
         s->water = water.get();
         s->ground = ground.get();
         s->setCamera(camera);
@@ -226,6 +234,7 @@ void World::build(Input* input, AssemblyObserver* observer)
     step("display-options", [&] { displayOptions = std::make_unique<DisplayOptions>(s, WindowTitle, &textureList); });
     step("overlay", [&] {
         overlay = std::make_unique<Overlay>(s, match.get());
+        overlay->showComputerPlayers(turnInput.get());
         overlay->showSoundOff(sounds->mutedFlag());
     });
 }
@@ -233,7 +242,8 @@ void World::build(Input* input, AssemblyObserver* observer)
 void World::release()
 {
     overlay.reset(); // reads the sounds' muted flag
-    sounds.reset();  // listens to the match, the camera and the input
+    computer.reset();
+    sounds.reset(); // listens to the match, the camera and the input
     wheelTrack.reset();
     ground.reset();
     water.reset();
@@ -251,5 +261,6 @@ void World::release()
     textureList.clear();
     match.reset();
     scene.reset();
+    turnInput.reset();
     displayOptions.reset();
 }

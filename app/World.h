@@ -4,6 +4,7 @@
 
 class AssemblyObserver;
 class Camera;
+class ComputerControl;
 class DisplayOptions;
 class GameSounds;
 class Input;
@@ -16,6 +17,7 @@ class Sun;
 class Tank;
 class Terrain;
 class Texture;
+class TurnInput;
 class WheelTrack;
 
 constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
@@ -58,6 +60,8 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //   "match"             the Match over both tanks, the first one active
 //   "sounds"            the GameSounds: every file of "../sound/" read, the
 //                       audio device opened with a voice per sound
+//   "computer-players"  the TurnInput over `input` that the Scene reads, and
+//                       the ComputerControl that plays through it
 //   "scene-links"       the Scene's links and its ordered list
 //   "display-options"   the DisplayOptions
 //   "overlay"           the Overlay, showing the sounds' "Sound off" mark
@@ -86,7 +90,9 @@ struct World {
     std::shared_ptr<WheelTrack> wheelTrack;
 
     std::unique_ptr<Match> match;
-    std::unique_ptr<GameSounds> sounds; // listens to the match, the camera and the input
+    std::unique_ptr<GameSounds> sounds; // listens to the match, the camera and `input` (M is the person's key)
+    std::unique_ptr<TurnInput> turnInput; // the scene's input: `input`, or the computer's keys in its turns
+    std::unique_ptr<ComputerControl> computer;
     std::unique_ptr<DisplayOptions> displayOptions;
     std::unique_ptr<Overlay> overlay; // built last, released first
 };

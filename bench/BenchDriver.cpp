@@ -26,6 +26,8 @@ constexpr double SoundLoadTargetMs = 40.0;
 constexpr const char* SoundLoadStep = "sounds"; // World::build's step that reads the sounds and opens the device
 constexpr double StartupRatioTarget = 1.5;
 constexpr double MemoryHeadroomMiB = 64.0;
+constexpr double ComputerMeanTargetMs = 0.1; // the computer's thinking, averaged over its frames
+constexpr double ComputerPeakTargetMs = 2.0; // and in its busiest frame
 constexpr const char* ColdCache = "MESA_SHADER_CACHE_DISABLE=true";
 
 using Samples = std::vector<double>;
@@ -86,24 +88,24 @@ std::string today()
     return text;
 }
 
-ChildRun mustRun(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+BenchRun mustRun(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                  bool& failed)
 {
-    ChildRun run = runChild(arguments, environment);
-    if (run.exitStatus != 0) {
+    BenchRun run = runBenchChild(arguments, environment);
+    if (run.process.status != 0) {
         std::cerr << "bench: child";
         for (const std::string& a : arguments)
             std::cerr << ' ' << a;
-        std::cerr << " exited with status " << run.exitStatus << std::endl;
+        std::cerr << " exited with status " << run.process.status << std::endl;
         failed = true;
     }
     return run;
 }
 
-double since(const ChildRun& run, const char* key)
+double since(const BenchRun& run, const char* key)
 {
     auto found = run.values.find(key);
-    return found == run.values.end() || found->second.empty() ? 0.0 : found->second.back() - run.spawnedAt;
+    return found == run.values.end() || found->second.empty() ? 0.0 : found->second.back() - run.process.spawnedAt;
 }
 
 struct StartupResults {
@@ -115,7 +117,7 @@ struct StartupResults {
     std::map<std::string, Samples> phaseMemory;          // bytes each phase added
 };
 
-void addPhases(const ChildRun& run, StartupResults& results)
+void addPhases(const BenchRun& run, StartupResults& results)
 {
     for (const std::string& key : run.keys) {
         if (key.compare(0, 6, "phase.") != 0)
@@ -139,18 +141,18 @@ StartupResults measureStartup(int runs, bool& failed)
     StartupResults r;
     for (int i = 0; i < runs; ++i) {
         std::cerr << "bench: start-up run " << i + 1 << " of " << runs << std::endl;
-        const ChildRun game = mustRun({"startup-game"}, {}, failed);
+        const BenchRun game = mustRun({"startup-game"}, {}, failed);
         r.gameContext.push_back(since(game, "context"));
         r.gameWorld.push_back(since(game, "world") - since(game, "context"));
         r.gameFirstFrame.push_back(since(game, "first-frame"));
-        r.gameRssMiB.push_back(game.peakRssKiB / KiBPerMiB);
-        r.gameCpu.push_back(game.cpuSeconds);
+        r.gameRssMiB.push_back(game.process.peakMiB);
+        r.gameCpu.push_back(game.process.cpuSeconds);
 
-        const ChildRun bare = mustRun({"startup-bare"}, {}, failed);
+        const BenchRun bare = mustRun({"startup-bare"}, {}, failed);
         r.bareContext.push_back(since(bare, "context"));
         r.bareFirstFrame.push_back(since(bare, "first-frame"));
-        r.bareRssMiB.push_back(bare.peakRssKiB / KiBPerMiB);
-        r.bareCpu.push_back(bare.cpuSeconds);
+        r.bareRssMiB.push_back(bare.process.peakMiB);
+        r.bareCpu.push_back(bare.process.cpuSeconds);
 
         r.gameColdFirstFrame.push_back(since(mustRun({"startup-game"}, {ColdCache}, failed), "first-frame"));
         r.bareColdFirstFrame.push_back(since(mustRun({"startup-bare"}, {ColdCache}, failed), "first-frame"));
@@ -177,7 +179,7 @@ SituationResults measureSituation(const std::string& name, const BenchOptions& o
         std::vector<std::string> arguments = {"frames", name, std::to_string(options.frames)};
         if (options.perObject && name == "marks+shell")
             arguments.push_back("per-object");
-        const ChildRun run = mustRun(arguments, {}, failed);
+        const BenchRun run = mustRun(arguments, {}, failed);
         for (const std::string& key : run.keys) {
             Samples& into = r.values[key];
             if (into.empty())
@@ -185,7 +187,7 @@ SituationResults measureSituation(const std::string& name, const BenchOptions& o
             append(into, run.values.at(key));
         }
         r.texts.insert(run.texts.begin(), run.texts.end());
-        r.rssMiB.push_back(run.peakRssKiB / KiBPerMiB);
+        r.rssMiB.push_back(run.process.peakMiB);
     }
     return r;
 }
@@ -353,6 +355,13 @@ void writeTargets(std::ostream& out, const StartupResults* startup, const std::v
         if (s.name == "marks+shell")
             row("shell in flight and 1,000 marks, median", "≤ " + fixed(BusyTargetMs, 0) + " ms",
                 medianMs(valuesOf(s, "frame")), medianMs(valuesOf(s, "frame")) <= BusyTargetMs, "ms");
+        if (s.name == "computer") {
+            const Summary thinking = summarize(valuesOf(s, "computer"));
+            row("the computer's thinking per frame, mean", "< " + fixed(ComputerMeanTargetMs, 1) + " ms",
+                thinking.mean * Ms, thinking.mean * Ms < ComputerMeanTargetMs, "ms");
+            row("the computer's thinking, longest frame", "< " + fixed(ComputerPeakTargetMs, 0) + " ms",
+                thinking.max * Ms, thinking.max * Ms < ComputerPeakTargetMs, "ms");
+        }
         if (s.name != "empty") {
             worstOwn = std::max(worstOwn, medianMs(valuesOf(s, "own")));
             worstSound = std::max(worstSound, medianMs(valuesOf(s, "sound")));
@@ -441,7 +450,7 @@ int runComparison(const BenchOptions& options)
         std::cerr << "bench: comparing in " << name << std::endl;
         std::vector<std::string> arguments = {"compare", name, std::to_string(options.frames)};
         arguments.insert(arguments.end(), folders.begin(), folders.end());
-        const ChildRun run = mustRun(arguments, {}, failed);
+        const BenchRun run = mustRun(arguments, {}, failed);
         for (std::size_t k = 0; k < folders.size(); ++k) {
             const std::string tag = std::to_string(k) + ":";
             auto ms = [&](const std::string& key, int decimals = 1) {

@@ -1,5 +1,6 @@
 #include "bench/FrameBench.h"
 
+#include "app/ComputerControl.h"
 #include "app/Frame.h"
 #include "app/GlobalGlState.h"
 #include "app/World.h"
@@ -79,12 +80,14 @@ struct Situation {
     bool drive;
     bool fire;
     bool fillMarks;
+    bool computer = false; // the computer plays both tanks
 };
 
 const Situation Situations[] = {
     {"empty", false, false, false, false},      {"idle", true, false, false, false},
     {"driving", true, true, false, false},      {"shell", true, false, true, false},
     {"marks", true, false, false, true},        {"marks+shell", true, false, true, true},
+    {"computer", true, false, false, false, true},
 };
 
 
@@ -259,6 +262,26 @@ private:
     const SceneObject* sun;
 };
 
+// Times the frame's computer step (its switch keys and its players' thinking).
+class ComputerTimer : public RenderProbe {
+public:
+    void begin(const char* part, const SceneObject*) override
+    {
+        if (is(part, ComputerStep))
+            started = monotonicSeconds();
+    }
+    void end(const char* part, const SceneObject*) override
+    {
+        if (is(part, ComputerStep))
+            seconds = monotonicSeconds() - started;
+    }
+
+    double seconds = 0.0;
+
+private:
+    double started = 0.0;
+};
+
 // One world played by one script, reporting under its own tag.
 class Player {
 public:
@@ -270,6 +293,10 @@ public:
         world.build(&input);
         frame = std::make_unique<Frame>(world);
         script = std::make_unique<Script>(situation, world, input);
+        timeComputer = situation.computer;
+        if (situation.computer)
+            for (const unsigned player : {0u, 1u})
+                world.computer->setComputer(player, true);
         if (world.scene->getObject(0).get() != world.scene->sun)
             throw std::runtime_error("the sun is not first in the scene");
     }
@@ -284,6 +311,9 @@ public:
     void plainFrame()
     {
         script->beforeFrame();
+        ComputerTimer computer;
+        if (timeComputer)
+            world.scene->probe = &computer;
         const double faults0 = minorPageFaults();
         const double cpu0 = processCpuSeconds();
         const double t0 = monotonicSeconds();
@@ -292,6 +322,9 @@ public:
         put("frame", monotonicSeconds() - t0);
         put("frame.cpu", processCpuSeconds() - cpu0);
         put("frame.faults", minorPageFaults() - faults0);
+        world.scene->probe = nullptr;
+        if (timeComputer)
+            put("computer", computer.seconds);
         observe();
     }
 
@@ -420,6 +453,7 @@ private:
     std::unique_ptr<Script> script;
     GLFWwindow* window;
     std::string tag; // put in front of every report key: tells compared worlds apart
+    bool timeComputer = false; // plain frames report the computer step's time
     int glErrors = 0;
     double liveMarks = 0.0;
     int shellFrames = 0;

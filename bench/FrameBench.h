@@ -15,6 +15,8 @@
 //                  as it lands, the next tank fires the same way
 //   "marks"        the track-mark pool kept full (about 1,000 live marks)
 //   "marks+shell"  both of the last two
+//   "computer"     the computer plays both tanks (C and X); its plain frames
+//                  also report the frame's computer step ("computer")
 //
 // Each situation warms up, then runs `frames` plain frames (the game's own
 // frame, rendering finished with glFinish before the clock is read), then

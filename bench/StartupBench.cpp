@@ -9,11 +9,12 @@
 #include "bench/Report.h"
 #include "gfx/Gl.h"
 #include "support/ScriptedInput.h"
+#include "tools/support/ProcessMemory.h"
 
 #include <GLFW/glfw3.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <exception>
+#include <memory>
 #include <string>
 
 namespace {
@@ -25,19 +26,6 @@ void presentedFrame(GLFWwindow* window, Frame& frame)
     frame.run(glfwGetTime());
     glfwSwapBuffers(window);
     glFinish();
-}
-
-// Resident memory of this process now, in bytes.
-double residentBytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
 // Reports a part of start-up: its duration ("phase.<name>", finished with

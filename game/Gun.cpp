@@ -8,7 +8,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace {
-constexpr float ElevationRate = 25.0f; // degrees per second per pass
 constexpr float RaiseLimit = 0.5f;
 constexpr float LowerLimit = 1.0f;
 const glm::vec3 ElevationAxis(0.0f, 0.0f, 1.0f);

@@ -9,6 +9,8 @@
 // passes.
 class Gun : public SceneObject {
 public:
+    static constexpr float ElevationRate = 25.0f; // degrees per second per pass
+
     Gun(Scene* scene, const Mesh* mesh, ShaderProgram* program, const glm::mat4& model);
     void update(double dt) override;
 };

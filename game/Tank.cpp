@@ -15,7 +15,6 @@
 
 namespace {
 constexpr int TankColorMode = 2;
-constexpr double DriveSpeed = 1.0; // units per second
 constexpr double TurnRate = 50.0;  // degrees per second
 constexpr float TrackOffset = 0.35f;
 const glm::vec3 UpAxis(0.0f, 1.0f, 0.0f);
@@ -88,5 +87,5 @@ glm::vec3 Tank::tint() const { return glm::vec3(static_cast<float>(1.0 - health)
 void Tank::setExtraUniforms()
 {
     const glm::vec3 color = tint();
-    glUniform3fv(glGetUniformLocation(program->programId, "uniformColor"), 1, glm::value_ptr(color));
+    glUniform3fv(program->locations().uniformColor, 1, glm::value_ptr(color));
 }

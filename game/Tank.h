@@ -18,6 +18,8 @@ class Turret;
 // Tinted (1 - health, health, 0) through "uniformColor", children included.
 class Tank : public SceneObject {
 public:
+    static constexpr double DriveSpeed = 1.0; // units per second
+
     Tank(std::shared_ptr<Gun> gun, std::shared_ptr<Turret> turret, Scene* scene, const Mesh* mesh,
          ShaderProgram* program, const glm::mat4& model);
     ~Tank() override;

@@ -8,7 +8,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace {
-constexpr double TurnRate = 50.0; // degrees per second
 const glm::vec3 UpAxis(0.0f, 1.0f, 0.0f);
 }
 

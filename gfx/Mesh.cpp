@@ -2,7 +2,6 @@
 
 #include "gfx/MeshArrays.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -19,10 +18,10 @@ void upload(GLenum target, GLuint buffer, const std::vector<T>& data)
 
 Mesh::Mesh(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
            const std::vector<float>& normals, const std::vector<float>& uvs, const Texture* texture)
-    : indexCount(static_cast<GLsizei>(indices.size()))
-    , texture(texture)
+    : indexTotal(static_cast<GLsizei>(indices.size()))
+    , colorTexture(texture)
 {
-    glGenBuffers(BufferCount, buffers);
+    glGenBuffers(BufferCount, buffers.data());
     upload(GL_ARRAY_BUFFER, buffers[PositionBuffer], positions);
     upload(GL_ARRAY_BUFFER, buffers[NormalBuffer], normals);
     upload(GL_ARRAY_BUFFER, buffers[UvBuffer], uvs);
@@ -34,31 +33,28 @@ Mesh::Mesh(const MeshArrays& arrays, const Texture* texture)
 {
 }
 
-Mesh::~Mesh()
+Mesh::~Mesh() { release(); }
+
+void Mesh::release()
 {
     if (buffers[PositionBuffer] != 0)
-        glDeleteBuffers(BufferCount, buffers);
+        glDeleteBuffers(BufferCount, buffers.data());
 }
 
 Mesh::Mesh(Mesh&& other) noexcept
-    : indexCount(other.indexCount)
-    , texture(other.texture)
+    : buffers(std::exchange(other.buffers, {0, 0, 0, 0}))
+    , indexTotal(std::exchange(other.indexTotal, 0))
+    , colorTexture(std::exchange(other.colorTexture, nullptr))
 {
-    std::copy(std::begin(other.buffers), std::end(other.buffers), buffers);
-    std::fill(std::begin(other.buffers), std::end(other.buffers), 0u);
-    other.indexCount = 0;
-    other.texture = nullptr;
 }
 
 Mesh& Mesh::operator=(Mesh&& other) noexcept
 {
     if (this != &other) {
-        if (buffers[PositionBuffer] != 0)
-            glDeleteBuffers(BufferCount, buffers);
-        std::copy(std::begin(other.buffers), std::end(other.buffers), buffers);
-        std::fill(std::begin(other.buffers), std::end(other.buffers), 0u);
-        indexCount = std::exchange(other.indexCount, 0);
-        texture = std::exchange(other.texture, nullptr);
+        release();
+        buffers = std::exchange(other.buffers, {0, 0, 0, 0});
+        indexTotal = std::exchange(other.indexTotal, 0);
+        colorTexture = std::exchange(other.colorTexture, nullptr);
     }
     return *this;
 }

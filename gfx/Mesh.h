@@ -1,6 +1,7 @@
 #pragma once
 #include "gfx/Gl.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +11,7 @@ class Texture;
 // An immutable indexed triangle mesh on the GPU: four buffers and an optional,
 // non-owned texture.
 //
-// Buffers, in the fixed order of `buffers`: positions (3 floats per vertex,
+// Buffers, in the fixed order of BufferRole: positions (3 floats per vertex,
 // attribute "position"), normals (3 floats, "normal"), indices (unsigned
 // 32-bit, drawn as GL_TRIANGLES from offset 0), texture coordinates (2 floats,
 // "uv"; filled whether or not there is a texture). Sizes are taken from the
@@ -38,8 +39,16 @@ public:
     GLuint normalBuffer() const { return buffers[NormalBuffer]; }
     GLuint indexBuffer() const { return buffers[IndexBuffer]; }
     GLuint uvBuffer() const { return buffers[UvBuffer]; }
+    // The four buffer names in BufferRole order; all 0 once moved from.
+    std::array<GLuint, BufferCount> bufferNames() const { return buffers; }
 
-    GLuint buffers[BufferCount] = {0, 0, 0, 0};
-    GLsizei indexCount = 0;           // three per triangle
-    const Texture* texture = nullptr; // bound on unit 0 when not null
+    GLsizei indexCount() const { return indexTotal; }       // three per triangle
+    const Texture* texture() const { return colorTexture; } // bound on unit 0 when not null
+
+private:
+    void release();
+
+    std::array<GLuint, BufferCount> buffers = {0, 0, 0, 0};
+    GLsizei indexTotal = 0;
+    const Texture* colorTexture = nullptr;
 };

@@ -25,8 +25,8 @@ std::runtime_error logError(GLuint object, GetIv getIv, GetLog getLog)
 
 ShaderProgram::ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath)
 {
-    programId = glCreateProgram();
-    if (programId == 0)
+    name = glCreateProgram();
+    if (name == 0)
         throw std::runtime_error("Could not create program");
 
     GLuint vertexShader = 0;
@@ -35,44 +35,47 @@ ShaderProgram::ShaderProgram(const std::string& vertexPath, const std::string& f
         vertexShader = compileShader(vertexPath, GL_VERTEX_SHADER);
         fragmentShader = compileShader(fragmentPath, GL_FRAGMENT_SHADER);
 
-        glAttachShader(programId, vertexShader);
-        glAttachShader(programId, fragmentShader);
-        glLinkProgram(programId);
+        glAttachShader(name, vertexShader);
+        glAttachShader(name, fragmentShader);
+        glLinkProgram(name);
 
         GLint linked = GL_FALSE;
-        glGetProgramiv(programId, GL_LINK_STATUS, &linked);
+        glGetProgramiv(name, GL_LINK_STATUS, &linked);
         if (linked != GL_TRUE)
-            throw logError(programId, glGetProgramiv, glGetProgramInfoLog);
+            throw logError(name, glGetProgramiv, glGetProgramInfoLog);
     } catch (...) {
         if (vertexShader != 0)
             glDeleteShader(vertexShader);
         if (fragmentShader != 0)
             glDeleteShader(fragmentShader);
-        glDeleteProgram(programId);
-        programId = 0;
+        glDeleteProgram(name);
+        name = 0;
         throw;
     }
     glDeleteShader(vertexShader);
     glDeleteShader(fragmentShader);
+    uniformsAndAttributes = ProgramLocations::lookUp(name);
 }
 
 ShaderProgram::~ShaderProgram()
 {
-    if (programId != 0)
-        glDeleteProgram(programId);
+    if (name != 0)
+        glDeleteProgram(name);
 }
 
 ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
-    : programId(std::exchange(other.programId, 0))
+    : name(std::exchange(other.name, 0))
+    , uniformsAndAttributes(std::exchange(other.uniformsAndAttributes, ProgramLocations()))
 {
 }
 
 ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept
 {
     if (this != &other) {
-        if (programId != 0)
-            glDeleteProgram(programId);
-        programId = std::exchange(other.programId, 0);
+        if (name != 0)
+            glDeleteProgram(name);
+        name = std::exchange(other.name, 0);
+        uniformsAndAttributes = std::exchange(other.uniformsAndAttributes, ProgramLocations());
     }
     return *this;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "gfx/Gl.h"
+#include "gfx/ProgramLocations.h"
 
 #include <string>
 
@@ -12,9 +13,12 @@
 //   "Could not create program", "Could not open file", "Could not create shader",
 //   "Could not compile shader: no log", "Shader not compiled.\n" + info log
 // (the compile log of the failing stage, or the program's link log).
-// No attribute locations are bound before linking: users look them up by name.
+// No attribute locations are bound before linking; right after linking the
+// program looks up the locations of every uniform and attribute name the
+// game's shaders use (see ProgramLocations), so draws never ask by name.
 //
-// Sole owner of `programId`; not copyable, movable (the source is emptied).
+// Sole owner of its GL program name; not copyable, movable (the source is
+// emptied: name 0, every location -1).
 class ShaderProgram {
 public:
     ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath);
@@ -26,9 +30,14 @@ public:
     ShaderProgram& operator=(ShaderProgram&& other) noexcept;
 
     // The GL program name; never 0 once the constructor has returned.
-    GLuint programId = 0;
+    GLuint id() const { return name; }
+    // The locations looked up after linking.
+    const ProgramLocations& locations() const { return uniformsAndAttributes; }
 
 private:
     // Reads and compiles one stage; returns the shader name or throws.
     GLuint compileShader(const std::string& path, GLenum type);
+
+    GLuint name = 0;
+    ProgramLocations uniformsAndAttributes;
 };

@@ -17,8 +17,8 @@ Texture::Texture(const std::string& path)
     if (bitmap.bitsPerPixel != TextureBitsPerPixel)
         throw std::runtime_error("Currently only BGR images are supported for textures");
 
-    glGenTextures(1, &textureId);
-    glBindTexture(GL_TEXTURE_2D, textureId);
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, FileRowAlignment);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, bitmap.width, bitmap.height, 0, GL_BGR, GL_UNSIGNED_BYTE,
                  bitmap.pixels.data());
@@ -30,21 +30,21 @@ Texture::Texture(const std::string& path)
 
 Texture::~Texture()
 {
-    if (textureId != 0)
-        glDeleteTextures(1, &textureId);
+    if (name != 0)
+        glDeleteTextures(1, &name);
 }
 
 Texture::Texture(Texture&& other) noexcept
-    : textureId(std::exchange(other.textureId, 0))
+    : name(std::exchange(other.name, 0))
 {
 }
 
 Texture& Texture::operator=(Texture&& other) noexcept
 {
     if (this != &other) {
-        if (textureId != 0)
-            glDeleteTextures(1, &textureId);
-        textureId = std::exchange(other.textureId, 0);
+        if (name != 0)
+            glDeleteTextures(1, &name);
+        name = std::exchange(other.name, 0);
     }
     return *this;
 }

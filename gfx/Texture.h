@@ -14,7 +14,8 @@
 // "Currently only BGR images are supported for textures" for any other bit
 // depth than 24; a refused file creates no GL object.
 //
-// Sole owner of `textureId`; not copyable, movable (the source is emptied).
+// Sole owner of its GL texture name; not copyable, movable (the source is
+// emptied).
 class Texture {
 public:
     explicit Texture(const std::string& path);
@@ -25,5 +26,9 @@ public:
     Texture(Texture&& other) noexcept;
     Texture& operator=(Texture&& other) noexcept;
 
-    GLuint textureId = 0;
+    // The GL texture name; never 0 once the constructor has returned.
+    GLuint id() const { return name; }
+
+private:
+    GLuint name = 0;
 };

@@ -11,17 +11,19 @@
 
 namespace {
 
-void bindAttribute(GLuint program, const char* name, GLuint buffer, GLint components)
+// Feeds attribute `location` (skipped at -1) from `buffer` into the bound vertex array.
+void bindAttribute(GLint location, GLuint buffer, GLint components)
 {
+    if (location < 0)
+        return;
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    const GLint location = glGetAttribLocation(program, name);
     glEnableVertexAttribArray(static_cast<GLuint>(location));
     glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
-void setMatrix(GLuint program, const char* name, const glm::mat4& value)
+void setMatrix(GLint location, const glm::mat4& value)
 {
-    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, glm::value_ptr(value));
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
 }
 
 } // namespace
@@ -38,9 +40,20 @@ SceneObject::SceneObject(Scene* scene, const Mesh* mesh, ShaderProgram* program,
 
 SceneObject::~SceneObject()
 {
-    if (vertexArray != 0)
-        glDeleteVertexArrays(1, &vertexArray);
+    if (litArray != 0)
+        glDeleteVertexArrays(1, &litArray);
+    if (depthArray != 0)
+        glDeleteVertexArrays(1, &depthArray);
     children.clear();
+}
+
+GLuint SceneObject::remakeVertexArray()
+{
+    if (litArray != 0)
+        glDeleteVertexArrays(1, &litArray);
+    glGenVertexArrays(1, &litArray);
+    glBindVertexArray(litArray);
+    return litArray;
 }
 
 void SceneObject::addChild(std::shared_ptr<SceneObject> child)
@@ -77,16 +90,13 @@ void SceneObject::prepare(ShaderProgram* newProgram)
     program = newProgram;
     if (mesh == nullptr || program == nullptr)
         return; // nothing to describe: such an object is never drawn lit
-    if (vertexArray != 0)
-        glDeleteVertexArrays(1, &vertexArray);
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
+    remakeVertexArray();
 
-    const GLuint id = program->programId;
-    bindAttribute(id, "position", mesh->positionBuffer(), 3);
-    bindAttribute(id, "normal", mesh->normalBuffer(), 3);
-    if (mesh->texture != nullptr)
-        bindAttribute(id, "uv", mesh->uvBuffer(), 2);
+    const ProgramLocations& at = program->locations();
+    bindAttribute(at.position, mesh->positionBuffer(), 3);
+    bindAttribute(at.normal, mesh->normalBuffer(), 3);
+    if (mesh->texture() != nullptr)
+        bindAttribute(at.uv, mesh->uvBuffer(), 2);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->indexBuffer());
 
     glBindVertexArray(0);
@@ -98,8 +108,8 @@ void SceneObject::render()
 {
     if (program == nullptr || mesh == nullptr || scene == nullptr)
         return;
-    const GLuint id = program->programId;
-    glUseProgram(id);
+    glUseProgram(program->id());
+    const ProgramLocations& at = program->locations();
 
     const glm::mat4 M = worldMatrix();
     const std::shared_ptr<Camera> camera = scene->getCamera();
@@ -108,30 +118,30 @@ void SceneObject::render()
     const glm::mat4 MVP = camera->projection * MV;
     const Sun& sun = *scene->sun;
 
-    if (mesh->texture != nullptr) {
+    if (mesh->texture() != nullptr) {
         glActiveTexture(GL_TEXTURE0 + ColorTextureUnit);
-        glBindTexture(GL_TEXTURE_2D, mesh->texture->textureId);
-        glUniform1i(glGetUniformLocation(id, "colorTexture"), ColorTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, mesh->texture()->id());
+        glUniform1i(at.colorTexture, ColorTextureUnit);
     }
     glActiveTexture(GL_TEXTURE0 + ShadowMapUnit);
-    glBindTexture(GL_TEXTURE_2D, sun.depthTexture);
-    glUniform1i(glGetUniformLocation(id, "shadowMap"), ShadowMapUnit);
+    glBindTexture(GL_TEXTURE_2D, sun.depthTexture());
+    glUniform1i(at.shadowMap, ShadowMapUnit);
 
-    glUniform1i(glGetUniformLocation(id, "colorMode"), rootColorMode());
-    glUniform4fv(glGetUniformLocation(id, "lightColor"), 1, glm::value_ptr(Sun::lightColor()));
-    glUniform4fv(glGetUniformLocation(id, "lightPower"), 1, glm::value_ptr(Sun::lightPower()));
-    glUniform3fv(glGetUniformLocation(id, "lightPosition"), 1, glm::value_ptr(Sun::lightPosition()));
+    glUniform1i(at.colorMode, rootColorMode());
+    glUniform4fv(at.lightColor, 1, glm::value_ptr(Sun::lightColor()));
+    glUniform4fv(at.lightPower, 1, glm::value_ptr(Sun::lightPower()));
+    glUniform3fv(at.lightPosition, 1, glm::value_ptr(Sun::lightPosition()));
 
-    setMatrix(id, "M", M);
-    setMatrix(id, "V", V);
-    setMatrix(id, "MV", MV);
-    setMatrix(id, "MVP", MVP);
-    setMatrix(id, "depthBiasMVP", Sun::depthBiasMVP());
+    setMatrix(at.M, M);
+    setMatrix(at.V, V);
+    setMatrix(at.MV, MV);
+    setMatrix(at.MVP, MVP);
+    setMatrix(at.depthBiasMVP, Sun::depthBiasMVP());
 
     setExtraUniforms();
 
-    glBindVertexArray(vertexArray);
-    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(litArray);
+    glDrawElements(GL_TRIANGLES, mesh->indexCount(), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
 
     for (std::size_t i = 0; i < children.size(); ++i)
@@ -142,22 +152,24 @@ void SceneObject::renderDepth(ShaderProgram* depthProgram)
 {
     if (mesh == nullptr)
         return;
-    const GLuint id = depthProgram->programId;
-    const glm::mat4 M = worldMatrix();
+    const ProgramLocations& at = depthProgram->locations();
+    if (depthArray == 0 || depthArrayPosition != at.position) {
+        if (depthArray == 0)
+            glGenVertexArrays(1, &depthArray);
+        glBindVertexArray(depthArray);
+        if (depthArrayPosition >= 0)
+            glDisableVertexAttribArray(static_cast<GLuint>(depthArrayPosition));
+        bindAttribute(at.position, mesh->positionBuffer(), 3);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->indexBuffer());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        depthArrayPosition = at.position;
+    } else {
+        glBindVertexArray(depthArray);
+    }
 
-    GLuint depthArray = 0;
-    glGenVertexArrays(1, &depthArray);
-    glBindVertexArray(depthArray);
-    bindAttribute(id, "position", mesh->positionBuffer(), 3);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->indexBuffer());
-
-    setMatrix(id, "M", M);
-    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-
-    glDeleteVertexArrays(1, &depthArray);
+    setMatrix(at.M, worldMatrix());
+    glDrawElements(GL_TRIANGLES, mesh->indexCount(), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
     for (std::size_t i = 0; i < children.size(); ++i)
         children[i]->renderDepth(depthProgram);

@@ -36,7 +36,10 @@ public:
     // Depth pass into the sun's shadow map: the caller has made `depthProgram`
     // current, bound the shadow framebuffer and set "depthMVP". Draws the mesh
     // with "M" = worldMatrix(), then the children. Does nothing (not even for
-    // the children) while mesh is null.
+    // the children) while mesh is null. The depth draw has a vertex array of
+    // its own ("position" and the index buffer), made by the first depth draw
+    // and again only when the depth program's "position" location changes.
+    // Leaves no vertex array bound.
     virtual void renderDepth(ShaderProgram* depthProgram);
     // Per-frame step, dt in seconds: forwards to each child in order.
     virtual void update(double dt);
@@ -54,8 +57,10 @@ public:
     glm::mat4 worldMatrix() const;
     // The colour mode of the root ancestor (this object's when it has no parent).
     int rootColorMode() const;
+    // The lit pass's vertex array: made by the first prepare with a mesh and a
+    // program, 0 before; owned by this object.
+    GLuint vertexArray() const { return litArray; }
 
-    GLuint vertexArray = 0; // made by the first prepare with a mesh; 0 before
     Scene* scene = nullptr;
     const Mesh* mesh = nullptr;
     ShaderProgram* program = nullptr;
@@ -63,4 +68,14 @@ public:
     int colorMode = 0;
     SceneObject* parent = nullptr;
     std::vector<std::shared_ptr<SceneObject>> children;
+
+protected:
+    // Deletes the lit pass's vertex array (if any), makes a new one and binds
+    // it; returns its name. For prepare.
+    GLuint remakeVertexArray();
+
+private:
+    GLuint litArray = 0;
+    GLuint depthArray = 0;
+    GLint depthArrayPosition = -1; // the "position" location depthArray was made for
 };

@@ -15,11 +15,11 @@
 Sun::Sun(Scene* scene, const Mesh* mesh, ShaderProgram* shadowProgram, const glm::mat4& model)
     : SceneObject(scene, mesh, shadowProgram, model, 0)
 {
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
 
-    glGenTextures(1, &depthTexture);
-    glBindTexture(GL_TEXTURE_2D, depthTexture);
+    glGenTextures(1, &shadowMap);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT,
                  GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -31,7 +31,7 @@ Sun::Sun(Scene* scene, const Mesh* mesh, ShaderProgram* shadowProgram, const glm
     // A complete mip chain from the start, so the map is complete before the first pass.
     glGenerateMipmap(GL_TEXTURE_2D);
 
-    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depthTexture, 0);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMap, 0);
     // Depth only: with no colour attachment the draw and read buffers must be
     // none, or the framebuffer is incomplete before the first pass sets them.
     glDrawBuffer(GL_NONE);
@@ -43,8 +43,8 @@ Sun::Sun(Scene* scene, const Mesh* mesh, ShaderProgram* shadowProgram, const glm
 
 Sun::~Sun()
 {
-    glDeleteTextures(1, &depthTexture);
-    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &shadowMap);
+    glDeleteFramebuffers(1, &shadowFramebuffer);
 }
 
 void Sun::update(double) {}
@@ -85,11 +85,10 @@ glm::mat4 Sun::depthBiasMVP()
 
 void Sun::render()
 {
-    const GLuint id = program->programId;
-    glUseProgram(id);
+    glUseProgram(program->id());
     const glm::mat4 mvp = depthMVP();
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glUniformMatrix4fv(glGetUniformLocation(id, "depthMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glUniformMatrix4fv(program->locations().depthMVP, 1, GL_FALSE, glm::value_ptr(mvp));
     glViewport(0, 0, ShadowMapSize, ShadowMapSize);
     RenderProbe* probe = scene->probe;
     probed(probe, ShadowMapClearPart, nullptr, [] {
@@ -108,7 +107,7 @@ void Sun::render()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     probed(probe, ShadowMapMipmapsPart, nullptr, [this] {
-        glBindTexture(GL_TEXTURE_2D, depthTexture);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
         glGenerateMipmap(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
     });

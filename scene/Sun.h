@@ -37,6 +37,11 @@ public:
     static glm::mat4 depthMVP();      // world to the light's clip space
     static glm::mat4 depthBiasMVP();  // world to shadow-map (s, t, depth) in [0, 1]
 
-    GLuint framebuffer = 0;
-    GLuint depthTexture = 0;
+    // The shadow map's framebuffer and depth texture, owned by the sun.
+    GLuint framebuffer() const { return shadowFramebuffer; }
+    GLuint depthTexture() const { return shadowMap; }
+
+private:
+    GLuint shadowFramebuffer = 0;
+    GLuint shadowMap = 0;
 };

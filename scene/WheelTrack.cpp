@@ -41,8 +41,8 @@ WheelTrack::WheelTrack(unsigned capacity, Scene* scene, const Mesh* mesh, Shader
                                     std::vector<float>{}, nullptr);
     this->mesh = square.get();
 
-    glGenBuffers(1, &instanceBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glGenBuffers(1, &markBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, markBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity) * InstanceBytes, nullptr, GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -51,7 +51,7 @@ WheelTrack::WheelTrack(unsigned capacity, Scene* scene, const Mesh* mesh, Shader
 
 WheelTrack::~WheelTrack()
 {
-    glDeleteBuffers(1, &instanceBuffer);
+    glDeleteBuffers(1, &markBuffer);
     mesh = nullptr;
     square.reset();
 }
@@ -63,21 +63,24 @@ void WheelTrack::prepare(ShaderProgram* newProgram)
     program = newProgram;
     if (program == nullptr)
         return;
-    if (vertexArray != 0)
-        glDeleteVertexArrays(1, &vertexArray);
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
+    remakeVertexArray();
 
-    const GLuint id = program->programId;
-    glBindBuffer(GL_ARRAY_BUFFER, mesh->positionBuffer());
-    const GLint position = glGetAttribLocation(id, "position");
-    glEnableVertexAttribArray(static_cast<GLuint>(position));
-    glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    const GLint particle = glGetAttribLocation(id, "particle");
-    glEnableVertexAttribArray(static_cast<GLuint>(particle));
-    glVertexAttribPointer(static_cast<GLuint>(particle), 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    const ProgramLocations& at = program->locations();
+    const struct {
+        GLint location;
+        GLuint buffer;
+        GLint components;
+        GLuint divisor;
+    } attributes[] = {{at.position, mesh->positionBuffer(), 3, 0}, {at.particle, markBuffer, 4, 1}};
+    for (const auto& a : attributes) {
+        if (a.location < 0)
+            continue;
+        const GLuint location = static_cast<GLuint>(a.location);
+        glBindBuffer(GL_ARRAY_BUFFER, a.buffer);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, a.components, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glVertexAttribDivisor(location, a.divisor);
+    }
 
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -138,8 +141,8 @@ void WheelTrack::render()
 {
     if (program == nullptr || mesh == nullptr || scene == nullptr)
         return;
-    const GLuint id = program->programId;
-    glUseProgram(id);
+    glUseProgram(program->id());
+    const ProgramLocations& at = program->locations();
 
     const std::shared_ptr<Camera> camera = scene->getCamera();
     const glm::mat4 M = model;
@@ -147,19 +150,17 @@ void WheelTrack::render()
     const glm::mat4 MV = V * M;
     const glm::mat4 MVP = camera->projection * MV;
 
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, markBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity()) * InstanceBytes, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(liveCount) * InstanceBytes, instances.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    glUniformMatrix4fv(glGetUniformLocation(id, "M"), 1, GL_FALSE, glm::value_ptr(M));
-    glUniformMatrix4fv(glGetUniformLocation(id, "V"), 1, GL_FALSE, glm::value_ptr(V));
-    glUniformMatrix4fv(glGetUniformLocation(id, "MV"), 1, GL_FALSE, glm::value_ptr(MV));
-    glUniformMatrix4fv(glGetUniformLocation(id, "MVP"), 1, GL_FALSE, glm::value_ptr(MVP));
+    glUniformMatrix4fv(at.M, 1, GL_FALSE, glm::value_ptr(M));
+    glUniformMatrix4fv(at.V, 1, GL_FALSE, glm::value_ptr(V));
+    glUniformMatrix4fv(at.MV, 1, GL_FALSE, glm::value_ptr(MV));
+    glUniformMatrix4fv(at.MVP, 1, GL_FALSE, glm::value_ptr(MVP));
 
-    glBindVertexArray(vertexArray);
-    glVertexAttribDivisor(static_cast<GLuint>(glGetAttribLocation(id, "position")), 0);
-    glVertexAttribDivisor(static_cast<GLuint>(glGetAttribLocation(id, "particle")), 1);
+    glBindVertexArray(vertexArray());
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(liveCount));
     glBindVertexArray(0);
 }

@@ -23,7 +23,8 @@ struct Particle {
 // slots, sorts the pool by height (highest first) and packs the live marks
 // into `instances`. `render` uploads them and draws a 0.2 x 0.2 square per
 // mark (attributes "position" per vertex, "particle" = (x, y, z, life) per
-// instance; uniforms "M", "V", "MV", "MVP"). Marks cast no shadow.
+// instance, both described once by `prepare`; uniforms "M", "V", "MV",
+// "MVP"). Marks cast no shadow.
 // Marks whose values are not finite (emitted off the ground) are never drawn.
 //
 // Owns its square mesh, its vertex array and its instance buffer.
@@ -44,9 +45,10 @@ public:
     void prepare(ShaderProgram* newProgram) override;
 
     unsigned capacity() const { return static_cast<unsigned>(slots.size()); }
+    // capacity vec4s, refilled by every render; owned by the track.
+    GLuint instanceBuffer() const { return markBuffer; }
 
     double emitClock = 0.0;        // seconds gathered since emissions were last accepted
-    GLuint instanceBuffer = 0;     // capacity vec4s, refilled by every render
     unsigned liveCount = 0;        // leading entries of `instances` drawn
     std::vector<Particle> pending; // emitted since the last update
     std::vector<Particle> slots;   // the pool; life <= 0 (or not a number) is free
@@ -54,4 +56,5 @@ public:
 
 private:
     std::unique_ptr<Mesh> square;
+    GLuint markBuffer = 0;
 };

@@ -4,15 +4,20 @@
 #
 #   bash scripts/fuzz.sh [seconds]     seconds per target, default 20
 #
-# Builds the targets of fuzz/ into build-fuzz/ (or $FUZZ_BUILD_DIR) with
-# clang++, replays the regression inputs under tests/gfx/fixtures/bitmap/,
-# then fuzzes each target from its seed corpus (fuzz/corpus/<target>/; new
-# inputs go to build-fuzz/corpus/, never into the repository). A crash stops
-# the run with a non-zero status and leaves the input in
-# build-fuzz/artifacts/; copy it into tests/gfx/fixtures/bitmap/ and add it to
-# the regression table in tests/gfx/BitmapTest.cpp. Inputs that broke
-# fuzz_heightgrid or fuzz_model go into tests/robust/fixtures/heightgrid/ or
-# tests/robust/fixtures/model/, which are replayed here before fuzzing.
+# Builds the three targets of fuzz/ (fuzz_bitmap: the bitmap reader;
+# fuzz_heightgrid: the reader and the height-grid generator; fuzz_model: model
+# import) into build-fuzz/ (or $FUZZ_BUILD_DIR) with clang++. Each target first
+# replays its regression inputs, where there are any, then fuzzes from its
+# seed corpus (fuzz/corpus/<target>/; new inputs go to build-fuzz/corpus/,
+# never into the repository). A crash stops the run with a non-zero status and
+# leaves the input in build-fuzz/artifacts/<target>/.
+#
+# Regression inputs: fuzz_bitmap's are tests/gfx/fixtures/bitmap/ (each also
+# belongs in the regression table of tests/gfx/BitmapTest.cpp). No input has
+# broken fuzz_heightgrid or fuzz_model yet, so their folders,
+# tests/robust/fixtures/heightgrid/ and tests/robust/fixtures/model/, do not
+# exist: the first such input creates its folder, and this script replays it
+# from then on.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}

@@ -3,13 +3,17 @@
 // process has none).
 #include "FrameLog.h"
 
+#include "app/ComputerControl.h"
 #include "app/Frame.h"
+#include "game/HeightField.h"
+#include "game/TurnInput.h"
 #include "game/Match.h"
 #include "scene/Scene.h"
 #include "support/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,5 +33,24 @@ TEST(RulesFrame, RunsTheMatchThenTheSceneAndNothingElse)
         EXPECT_EQ(log.lines, (std::vector<std::string>{"match", "scene-update"}));
         EXPECT_TRUE(log.open.empty());
     }
+    scene.probe = nullptr;
+}
+
+TEST(RulesFrame, WithTheComputerItsKeysComeFirst)
+{
+    ScriptedInput window;
+    TurnInput input(&window);
+    Scene scene;
+    scene.input = &input;
+    const HeightField ground = HeightField::level(0.5f, 10.0f);
+    Match match(&scene, nullptr, nullptr);
+    input.follow(&match);
+    std::ostringstream lines;
+    ComputerControl computer(match, ground, nullptr, input, lines);
+    Frame frame(scene, match, &computer);
+    FrameLog log;
+    scene.probe = &log;
+    EXPECT_EQ(frame.run(0.02), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"computer", "match", "scene-update"}));
     scene.probe = nullptr;
 }

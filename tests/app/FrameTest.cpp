@@ -52,7 +52,8 @@ std::string nameIn(const World& world, const SceneObject* object)
 // renders are the lit pass.
 std::vector<std::string> drawnFrame(const std::vector<std::string>& objects)
 {
-    std::vector<std::string> lines = {"clear", "display-options", "match", "scene-update", "sound", "scene-render"};
+    std::vector<std::string> lines = {"clear",        "display-options", "computer",    "match",
+                                      "scene-update", "sound",           "scene-render"};
     lines.push_back("  render " + objects.front());
     lines.push_back("    map-clear");
     for (const std::string& object : objects)
@@ -82,7 +83,7 @@ TEST(GameFrame, RunsItsStepsAndPassesInTheGameOrder)
     const Case cases[] = {
         {"the first frame", [](LiveWorld&) {}, true, drawnFrame(StartObjects)},
         {"a frame that does not draw", [](LiveWorld&) {}, false,
-         {"display-options", "match", "scene-update", "sound", "gl-error"}},
+         {"display-options", "computer", "match", "scene-update", "sound", "gl-error"}},
         {"a shell in flight",
          [](LiveWorld& w) {
              w.frames(10, Dt, {GLFW_KEY_SPACE}); // the shell is made and charged

@@ -4,7 +4,7 @@
 // Left alone, glibc maps such a block afresh every time (above 32 MiB it
 // never moves it to the heap by itself).
 #include "app/HeapTuning.h"
-#include "support/Sanitizers.h"
+#include "tools/support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "app/AssemblyObserver.h"
 #include "app/World.h"
 #include "audio/GameSounds.h"
+#include "game/TurnInput.h"
 #include "scene/Scene.h"
 #include "support/GlContext.h"
 #include "support/ScriptedInput.h"
@@ -45,6 +46,8 @@ std::set<std::string> filled(const World& w)
         {w.wheelTrack != nullptr, "wheel track"},
         {w.match != nullptr, "match"},
         {w.sounds != nullptr, "sounds"},
+        {w.turnInput != nullptr, "turn input"},
+        {w.computer != nullptr, "computer"},
         {w.scene != nullptr && w.scene->sun != nullptr && w.scene->objectCount() > 0, "scene links"},
         {w.displayOptions != nullptr, "display options"},
         {w.overlay != nullptr, "overlay"},
@@ -118,6 +121,7 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
         {"track-mark-pool", "wheel track"},
         {"match", "match"},
         {"sounds", "sounds"},
+        {"computer-players", "computer, turn input"},
         {"scene-links", "scene links"},
         {"display-options", "display options"},
         {"overlay", "overlay"},
@@ -133,6 +137,7 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
         ended.push_back(step.first);
     EXPECT_EQ(watch.begun, ended) << "every step begun was ended before the next one";
     EXPECT_EQ(world.textureList.size(), 2u);
+    EXPECT_EQ(world.scene->input, static_cast<Input*>(world.turnInput.get())) << "the rules read the seam";
     world.release();
     EXPECT_EQ(takeGlError(), 0u);
 }

@@ -1,11 +1,8 @@
 // The committed height maps make a playable battlefield: the tanks start dry on
 // level ground, and straight ahead of each lies water deep enough to drown in.
-#include "support/TestPaths.h"
+#include "support/CommittedMap.h"
 
 #include "game/HeightField.h"
-#include "gfx/Bitmap.h"
-#include "gfx/HeightGrid.h"
-#include "gfx/MeshArrays.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +17,6 @@ constexpr float ReachAhead = 3.0f;     // deep water within this drive
 constexpr float LevelRadius = 1.0f;    // room to drive and turn at the start
 constexpr float OneStep = 1.0f / 255;  // one grey level
 
-HeightField loadField(const char* name)
-{
-    Bitmap bitmap;
-    readBitmap(sourceDir() + "/texture/" + name, bitmap);
-    HeightField field;
-    MeshArrays unused;
-    generateHeightGrid(bitmap.width, bitmap.height, bitmap.bitsPerPixel, bitmap.pixels, Spacing, field.heights,
-                       unused);
-    field.columns = static_cast<unsigned>(bitmap.width);
-    field.rows = static_cast<unsigned>(bitmap.height);
-    field.scale = Spacing;
-    return field;
-}
-
 struct Start {
     float x;       // world position on the x axis
     float forward; // direction the tank faces along x
@@ -43,8 +26,8 @@ const Start Starts[] = {{-3.0f, 1.0f}, {3.0f, -1.0f}};
 
 class Battlefield : public testing::Test {
 protected:
-    HeightField ground = loadField("heightmap.bmp");
-    HeightField water = loadField("watermap.bmp");
+    HeightField ground = loadCommittedMap("heightmap.bmp");
+    HeightField water = loadCommittedMap("watermap.bmp");
 
     // How far the ground at (x, y) lies under the water, by the game's rule:
     // where there is no water map the ground is dry.

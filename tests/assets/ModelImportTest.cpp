@@ -99,11 +99,11 @@ TEST_F(ModelImport, AppendsOneMeshPerObjectInFileOrderBehindTheList)
     importModel(fixture("three.obj", ThreeMeshes), meshes);
     ASSERT_EQ(meshes.size(), 4u);
     EXPECT_EQ(meshes[0].get(), earlier);
-    EXPECT_EQ(meshes[1]->indexCount, 3);
-    EXPECT_EQ(meshes[2]->indexCount, 6);
-    EXPECT_EQ(meshes[3]->indexCount, 9);
+    EXPECT_EQ(meshes[1]->indexCount(), 3);
+    EXPECT_EQ(meshes[2]->indexCount(), 6);
+    EXPECT_EQ(meshes[3]->indexCount(), 9);
     for (const auto& mesh : meshes) {
-        EXPECT_EQ(mesh->texture, nullptr);
+        EXPECT_EQ(mesh->texture(), nullptr);
         EXPECT_EQ(bufferSize(mesh->uvBuffer()), 0);
     }
     EXPECT_NO_THROW(requireModelMeshes(meshes, 1));
@@ -234,7 +234,7 @@ TEST_P(GameModelImport, ImportsTheCommittedModel)
     EXPECT_EQ(meshes.size(), GetParam().meshes);
     EXPECT_NO_THROW(requireModelMeshes(meshes, 0));
     for (const auto& mesh : meshes)
-        EXPECT_GT(mesh->indexCount, 0);
+        EXPECT_GT(mesh->indexCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiger, GameModelImport,

@@ -1,8 +1,8 @@
 // The real game binary, started from a copy of the asset folders with one
 // shader broken or missing: it must report the failure on standard output,
 // exit with -1 and leave no window behind.
-#include "support/ChildProcess.h"
 #include "support/TestPaths.h"
+#include "tools/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +21,21 @@ namespace {
 constexpr int StartupFailedStatus = 255; // -1 as the shell sees it
 constexpr auto RunTimeout = std::chrono::seconds(60);
 
-bool haveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+// Runs a shell command line; true when it exits with status 0.
+bool succeeds(const std::string& commandLine)
+{
+    return runChild({"/bin/sh", {"-c", commandLine}, "", {}, RunTimeout}).status == 0;
+}
+
+bool haveXdotool() { return succeeds("command -v xdotool"); }
 
 // Windows of process `pid` on the display; the X server may need a moment to
 // drop them after the client went away.
 bool windowsRemain(pid_t pid)
 {
-    const std::string command = "xdotool search --pid " + std::to_string(pid) + " >/dev/null 2>&1";
+    const std::string command = "xdotool search --pid " + std::to_string(pid);
     for (int attempt = 0; attempt < 20; ++attempt) {
-        if (std::system(command.c_str()) != 0)
+        if (!succeeds(command))
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -54,7 +60,7 @@ protected:
 
     ChildRun runGame(const std::vector<std::string>& arguments) const
     {
-        return runChild(BRIMVOLLEY_GAME, arguments, root + "/run", RunTimeout);
+        return runChild({BRIMVOLLEY_GAME, arguments, root + "/run", {}, RunTimeout});
     }
 
     std::string root;

@@ -29,6 +29,11 @@ std::shared_ptr<Terrain> makeFlatTerrain(Scene* scene, unsigned columns, unsigne
     return makeTerrain(scene, columns, rows, [height](unsigned, unsigned) { return height; });
 }
 
+std::shared_ptr<Terrain> makeTerrain(Scene* scene, const HeightField& field)
+{
+    return std::make_shared<Terrain>(field.columns, field.rows, field.scale, field.heights, scene, nullptr, nullptr, 0);
+}
+
 std::shared_ptr<Tank> makeTank(Scene* scene, const glm::vec3& position, float yawDegrees)
 {
     glm::mat4 placement = glm::translate(glm::mat4(1.0f), position);

@@ -26,6 +26,8 @@ constexpr float GridScale = 0.1f;
 std::shared_ptr<Terrain> makeTerrain(Scene* scene, unsigned columns, unsigned rows,
                                      const std::function<float(unsigned c, unsigned r)>& height);
 std::shared_ptr<Terrain> makeFlatTerrain(Scene* scene, unsigned columns, unsigned rows, float height);
+// A Terrain over the same grid as `field` (e.g. a committed map).
+std::shared_ptr<Terrain> makeTerrain(Scene* scene, const HeightField& field);
 
 // A tank whose origin stands exactly at world `position`: its model matrix is
 // translate(position) * rotate(90 degrees about x) (model +y to world +z), then

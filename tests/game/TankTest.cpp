@@ -201,22 +201,28 @@ TEST(TankMuzzle, FollowsHullTurretAndGun)
     EXPECT_EQ(muzzle, glm::translate(tank->gun->worldMatrix(), glm::vec3(-1.7f, 0.9f, 0.0f)));
 }
 
-TEST(TankGround, DrivingPastTheEdgeLiftsTheOriginToInfinity)
+TEST(TankGround, DrivingPastTheEdgeDestroysTheTank)
 {
     GameWorld world;
-    world.setGround(makeFlatTerrain(&world.scene, 8, 8, 0.5f)); // x from -0.4 to 0.3
-    auto tank = world.addTank({-0.35f, 0.0f, 0.5f});
-    tank->active = true;
-    world.input.keys = {GLFW_KEY_W};
+    world.setGround(makeFlatTerrain(&world.scene, 8, 8, 0.5f)); // x and y from -0.4 to 0.3
+    world.setWater(makeFlatTerrain(&world.scene, 8, 8, 0.0f));
+    auto driver = world.addTank({-0.35f, 0.0f, 0.5f});
+    auto other = world.addTank({0.2f, 0.2f, 0.5f});
+    world.startMatch();
 
-    tank->update(0.1); // to x = -0.45, off the grid
+    world.frames(1, 0.1, {GLFW_KEY_W}); // to x = -0.45, off the grid
 
-    const glm::vec3 p = tank->origin();
-    EXPECT_EQ(p.z, std::numeric_limits<float>::infinity());
-    // 0 * infinity in the seating translate: the horizontal position is lost.
-    EXPECT_FALSE(std::isfinite(p.x));
-    // The hull's axes themselves stay finite.
+    // Off the grid the ground is +infinity: the hull is seated there, which is
+    // how the rules tell that it left the ground; its axes stay finite.
+    EXPECT_EQ(driver->origin().z, std::numeric_limits<float>::infinity());
     for (int column = 0; column < 3; ++column)
         for (int row = 0; row < 3; ++row)
-            EXPECT_TRUE(std::isfinite(tank->model[column][row]));
+            EXPECT_TRUE(std::isfinite(driver->model[column][row]));
+
+    world.frames(1, 0.1);
+    EXPECT_LE(driver->health, 0.0) << "destroyed";
+    EXPECT_FALSE(driver->active);
+    EXPECT_DOUBLE_EQ(other->health, 1.0);
+    EXPECT_TRUE(world.match->gameOver);
+    EXPECT_EQ(world.match->current, 1u) << "the other tank wins";
 }

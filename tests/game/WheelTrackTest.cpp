@@ -175,18 +175,18 @@ TEST_F(WheelTrackTest, SwitchingProgramsKeepsTheMarksAndRebuildsBothAttributes)
         EXPECT_EQ(track->slots[i].x, slots[i].x);
         EXPECT_EQ(track->slots[i].life, slots[i].life);
     }
-    ASSERT_TRUE(glIsVertexArray(track->vertexArray));
-    glBindVertexArray(track->vertexArray);
+    ASSERT_TRUE(glIsVertexArray(track->vertexArray()));
+    glBindVertexArray(track->vertexArray());
     struct Attribute {
         const char* name;
         GLuint buffer;
         GLint size;
     };
     const Attribute attributes[] = {{"position", track->mesh->positionBuffer(), 3},
-                                    {"particle", track->instanceBuffer, 4}};
+                                    {"particle", track->instanceBuffer(), 4}};
     for (const Attribute& a : attributes) {
         SCOPED_TRACE(a.name);
-        const GLint location = glGetAttribLocation(opaque->programId, a.name);
+        const GLint location = glGetAttribLocation(opaque->id(), a.name);
         ASSERT_GE(location, 0) << "the shader uses the attribute";
         GLint enabled = 0, buffer = 0, size = 0;
         glGetVertexAttribiv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);

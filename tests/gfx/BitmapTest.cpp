@@ -34,7 +34,7 @@ protected:
     std::string file(const std::string& name, const Bytes& bytes)
     {
         const std::string path = dir + "/" + name;
-        writeBytes(path, bytes);
+        writeFileBytes(path, bytes);
         return path;
     }
 

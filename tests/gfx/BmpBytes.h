@@ -1,17 +1,15 @@
 #pragma once
+#include "tools/support/BmpWriter.h"
+#include "tools/support/WriteFile.h"
+
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-// Test fixtures: BMP files built byte by byte.
+// Test fixtures: BMP files with any header, sound or not, built on the
+// shared BMP writer (whose header field offsets the tests use too), and
+// bytes patched in place; writeFileBytes puts them on disk.
 using Bytes = std::vector<unsigned char>;
-
-// Header fields of a BMP (file offsets, little-endian).
-constexpr std::size_t BmpPixelOffsetField = 10;
-constexpr std::size_t BmpWidthField = 18;
-constexpr std::size_t BmpHeightField = 22;
-constexpr std::size_t BmpBitsField = 28;
-constexpr std::size_t BmpHeaderSize = 54;
 
 // A 54-byte header ("BM", 40-byte info header, no compression) followed by
 // `gap` zero bytes (a palette, say) and then `block` exactly as given. The
@@ -24,7 +22,6 @@ Bytes makeBmp(std::int32_t width, std::int32_t storedHeight, int bitsPerPixel, c
 // (r * 16 + i + 1) and every padding byte (from `pixelBytes` on) is 0xEE.
 Bytes patternBlock(std::size_t rowSize, std::size_t pixelBytes, int rows);
 
+// Overwrite the little-endian field at byte `at` (which must lie inside).
 void put16(Bytes& bytes, std::size_t at, std::uint16_t value);
 void put32(Bytes& bytes, std::size_t at, std::uint32_t value);
-
-void writeBytes(const std::string& path, const Bytes& bytes);

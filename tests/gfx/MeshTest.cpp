@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -59,13 +60,13 @@ GLint binding(GLenum which)
 
 bool allBuffersExist(const Mesh& mesh)
 {
-    for (GLuint name : mesh.buffers)
+    for (GLuint name : mesh.bufferNames())
         if (!glIsBuffer(name))
             return false;
     return true;
 }
 
-bool noBufferExists(const GLuint (&names)[Mesh::BufferCount])
+bool noBufferExists(const std::array<GLuint, Mesh::BufferCount>& names)
 {
     for (GLuint name : names)
         if (glIsBuffer(name))
@@ -79,7 +80,7 @@ protected:
     {
         dir = makeTempDir("brimvolley-mesh-");
         const std::string path = dir + "/skin.bmp";
-        writeBytes(path, makeBmp(2, 2, 24, patternBlock(8, 6, 2)));
+        writeFileBytes(path, makeBmp(2, 2, 24, patternBlock(8, 6, 2)));
         texture = std::make_unique<Texture>(path);
     }
     void TearDown() override
@@ -97,14 +98,16 @@ protected:
 TEST_F(MeshTest, EachBufferHoldsItsOwnArray)
 {
     const Mesh mesh(cell, texture.get());
-    EXPECT_EQ(mesh.indexCount, 6);
-    EXPECT_EQ(mesh.texture, texture.get());
+    EXPECT_EQ(mesh.indexCount(), 6);
+    EXPECT_EQ(mesh.texture(), texture.get());
     EXPECT_EQ(bufferSize(mesh.positionBuffer()), 48);
     EXPECT_EQ(bufferSize(mesh.normalBuffer()), 48);
     EXPECT_EQ(bufferSize(mesh.indexBuffer()), 24);
     EXPECT_EQ(bufferSize(mesh.uvBuffer()), 32);
-    EXPECT_EQ(mesh.buffers[Mesh::PositionBuffer], mesh.positionBuffer());
-    EXPECT_EQ(mesh.buffers[Mesh::IndexBuffer], mesh.indexBuffer());
+    EXPECT_EQ(mesh.bufferNames()[Mesh::PositionBuffer], mesh.positionBuffer());
+    EXPECT_EQ(mesh.bufferNames()[Mesh::NormalBuffer], mesh.normalBuffer());
+    EXPECT_EQ(mesh.bufferNames()[Mesh::IndexBuffer], mesh.indexBuffer());
+    EXPECT_EQ(mesh.bufferNames()[Mesh::UvBuffer], mesh.uvBuffer());
 
     EXPECT_EQ(bufferData<float>(mesh.positionBuffer(), 12), cell.positions);
     EXPECT_EQ(bufferData<float>(mesh.normalBuffer(), 12), cell.normals);
@@ -118,7 +121,7 @@ TEST_F(MeshTest, EachBufferHoldsItsOwnArray)
 TEST_F(MeshTest, WithoutATextureTheUvBufferIsStillFilled)
 {
     const Mesh mesh(cell.positions, cell.indices, cell.normals, cell.uvs, nullptr);
-    EXPECT_EQ(mesh.texture, nullptr);
+    EXPECT_EQ(mesh.texture(), nullptr);
     EXPECT_EQ(bufferData<float>(mesh.uvBuffer(), 8), cell.uvs);
 }
 
@@ -126,9 +129,9 @@ TEST_F(MeshTest, EmptyArraysGiveEmptyBuffers)
 {
     const MeshArrays none;
     const Mesh mesh(none, nullptr);
-    EXPECT_EQ(mesh.indexCount, 0);
+    EXPECT_EQ(mesh.indexCount(), 0);
     EXPECT_TRUE(allBuffersExist(mesh));
-    for (GLuint name : mesh.buffers)
+    for (GLuint name : mesh.bufferNames())
         EXPECT_EQ(bufferSize(name), 0);
 }
 
@@ -136,21 +139,21 @@ TEST_F(MeshTest, EveryMeshOwnsFourNewBuffersAndOnlyThose)
 {
     auto first = std::make_unique<Mesh>(cell, texture.get());
     const Mesh second(cell, texture.get());
-    std::vector<GLuint> names(std::begin(first->buffers), std::end(first->buffers));
-    names.insert(names.end(), std::begin(second.buffers), std::end(second.buffers));
+    const std::array<GLuint, Mesh::BufferCount> firstNames = first->bufferNames();
+    std::vector<GLuint> names(firstNames.begin(), firstNames.end());
+    for (GLuint name : second.bufferNames())
+        names.push_back(name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "eight distinct names";
     EXPECT_EQ(std::count(names.begin(), names.end(), 0u), 0);
 
-    GLuint firstNames[Mesh::BufferCount];
-    std::copy(std::begin(first->buffers), std::end(first->buffers), firstNames);
     const bool kept = keepsAName(nextBufferName, [&] { first.reset(); });
     EXPECT_FALSE(kept);
     EXPECT_TRUE(noBufferExists(firstNames));
     EXPECT_TRUE(allBuffersExist(second));
     EXPECT_EQ(bufferData<float>(second.positionBuffer(), 12), cell.positions);
-    ASSERT_TRUE(glIsTexture(texture->textureId)) << "the texture belongs to someone else";
-    glBindTexture(GL_TEXTURE_2D, texture->textureId);
+    ASSERT_TRUE(glIsTexture(texture->id())) << "the texture belongs to someone else";
+    glBindTexture(GL_TEXTURE_2D, texture->id());
     GLint width = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -160,25 +163,26 @@ TEST_F(MeshTest, EveryMeshOwnsFourNewBuffersAndOnlyThose)
 TEST_F(MeshTest, MovingHandsTheBuffersOverAndEmptiesTheSource)
 {
     Mesh first(cell, texture.get());
-    GLuint names[Mesh::BufferCount];
-    std::copy(std::begin(first.buffers), std::end(first.buffers), names);
+    const std::array<GLuint, Mesh::BufferCount> names = first.bufferNames();
 
     auto second = std::make_unique<Mesh>(std::move(first));
-    for (GLuint name : first.buffers)
+    for (GLuint name : first.bufferNames())
         EXPECT_EQ(name, 0u);
-    EXPECT_EQ(first.indexCount, 0);
-    EXPECT_EQ(first.texture, nullptr);
-    EXPECT_TRUE(std::equal(std::begin(names), std::end(names), std::begin(second->buffers)));
-    EXPECT_EQ(second->indexCount, 6);
-    EXPECT_EQ(second->texture, texture.get());
+    EXPECT_EQ(first.indexCount(), 0);
+    EXPECT_EQ(first.texture(), nullptr);
+    EXPECT_EQ(second->bufferNames(), names);
+    EXPECT_EQ(second->indexCount(), 6);
+    EXPECT_EQ(second->texture(), texture.get());
 
     Mesh third(cell, nullptr);
-    GLuint replaced[Mesh::BufferCount];
-    std::copy(std::begin(third.buffers), std::end(third.buffers), replaced);
+    const std::array<GLuint, Mesh::BufferCount> replaced = third.bufferNames();
     third = std::move(*second);
     EXPECT_TRUE(noBufferExists(replaced)) << "the buffers it held are deleted";
-    EXPECT_TRUE(std::equal(std::begin(names), std::end(names), std::begin(third.buffers)));
-    EXPECT_EQ(second->buffers[0], 0u);
+    EXPECT_EQ(third.bufferNames(), names);
+    for (GLuint name : second->bufferNames())
+        EXPECT_EQ(name, 0u);
+    EXPECT_EQ(second->indexCount(), 0);
+    EXPECT_EQ(second->texture(), nullptr);
     second.reset(); // an emptied mesh deletes nothing
     EXPECT_TRUE(allBuffersExist(third));
 }

@@ -123,7 +123,7 @@ protected:
         std::string message;
         try {
             ShaderProgram program(vertexPath, fragmentPath);
-            ADD_FAILURE() << "built program " << program.programId;
+            ADD_FAILURE() << "built program " << program.id();
         } catch (const std::runtime_error& error) {
             message = error.what();
         }
@@ -139,15 +139,15 @@ TEST_F(ShaderProgramTest, ALinkedProgramOwnsItsNameAndFlagsItsShadersForDeletion
     const std::set<GLuint> before = liveShaderObjects();
     {
         ShaderProgram program(vertex, fragment);
-        ASSERT_NE(program.programId, 0u);
-        EXPECT_TRUE(glIsProgram(program.programId));
+        ASSERT_NE(program.id(), 0u);
+        EXPECT_TRUE(glIsProgram(program.id()));
         GLint linked = GL_FALSE;
-        glGetProgramiv(program.programId, GL_LINK_STATUS, &linked);
+        glGetProgramiv(program.id(), GL_LINK_STATUS, &linked);
         EXPECT_EQ(linked, GL_TRUE);
 
         GLuint shaders[4] = {};
         GLsizei count = 0;
-        glGetAttachedShaders(program.programId, 4, &count, shaders);
+        glGetAttachedShaders(program.id(), 4, &count, shaders);
         ASSERT_EQ(count, 2);
         std::set<GLint> types;
         for (GLsizei i = 0; i < count; ++i) {
@@ -188,7 +188,7 @@ TEST_F(ShaderProgramTest, SourcesCompileExactlyAsStored)
                 text += c.lineEnd;
         }
         const ShaderProgram program(write("styled.vert", text), plainFragment);
-        EXPECT_NE(program.programId, 0u);
+        EXPECT_NE(program.id(), 0u);
     }
 }
 
@@ -226,19 +226,99 @@ TEST_F(ShaderProgramTest, ALinkErrorCarriesTheProgramLog)
     EXPECT_EQ(refusal(vertex, write("mismatched.frag", MismatchedFragmentSource)), CompileFailed + log);
 }
 
+// Every name a location is kept for, and where the record keeps it.
+struct LocationName {
+    GLint ProgramLocations::*field;
+    const char* name;
+    bool attribute;
+};
+const LocationName LocationNames[] = {
+    {&ProgramLocations::M, "M", false},
+    {&ProgramLocations::V, "V", false},
+    {&ProgramLocations::MV, "MV", false},
+    {&ProgramLocations::MVP, "MVP", false},
+    {&ProgramLocations::depthBiasMVP, "depthBiasMVP", false},
+    {&ProgramLocations::depthMVP, "depthMVP", false},
+    {&ProgramLocations::colorTexture, "colorTexture", false},
+    {&ProgramLocations::shadowMap, "shadowMap", false},
+    {&ProgramLocations::colorMode, "colorMode", false},
+    {&ProgramLocations::uniformColor, "uniformColor", false},
+    {&ProgramLocations::lightColor, "lightColor", false},
+    {&ProgramLocations::lightPower, "lightPower", false},
+    {&ProgramLocations::lightPosition, "lightPosition", false},
+    {&ProgramLocations::screenSize, "screenSize", false},
+    {&ProgramLocations::atlas, "atlas", false},
+    {&ProgramLocations::position, "position", true},
+    {&ProgramLocations::normal, "normal", true},
+    {&ProgramLocations::uv, "uv", true},
+    {&ProgramLocations::particle, "particle", true},
+};
+
+TEST_F(ShaderProgramTest, AttributeLocationsComeFromTheLinkedProgram)
+{
+    // Locations fixed in the source: the record must hold exactly these.
+    const std::string placed = write("placed.vert", "#version 330 core\n"
+                                                    "layout(location = 3) in vec3 position;\n"
+                                                    "layout(location = 1) in vec4 particle;\n"
+                                                    "out vec3 shade;\n"
+                                                    "void main() { shade = particle.xyz;\n"
+                                                    "              gl_Position = vec4(position, 1.0); }\n");
+    const ShaderProgram program(placed, fragment);
+    const ProgramLocations& at = program.locations();
+    EXPECT_EQ(at.position, 3);
+    EXPECT_EQ(at.particle, 1);
+    EXPECT_EQ(at.normal, -1) << "not declared";
+    EXPECT_EQ(at.uv, -1) << "not declared";
+    EXPECT_EQ(at.M, -1) << "no uniforms at all";
+}
+
+TEST_F(ShaderProgramTest, TheGameShadersLocationsAreTheOnesGlGivesByName)
+{
+    struct Pair {
+        const char* vertex;
+        const char* fragment;
+        std::set<std::string> used; // names the pair must have a location for
+    };
+    const Pair pairs[] = {
+        {"../shader/generic.vert", "../shader/generic.frag",
+         {"M", "V", "MVP", "depthBiasMVP", "colorTexture", "shadowMap", "colorMode", "uniformColor", "lightColor",
+          "lightPower", "lightPosition", "position", "normal", "uv"}},
+        {"../shader/shadow.vert", "../shader/shadow.frag", {"M", "depthMVP", "position"}},
+        {"../shader/particle.vert", "../shader/particle.frag", {"MVP", "position", "particle"}},
+        {"../shader/overlay.vert", "../shader/overlay.frag", {"screenSize", "atlas", "position", "uv"}},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.vertex);
+        const ShaderProgram program(pair.vertex, pair.fragment);
+        const ProgramLocations& at = program.locations();
+        for (const LocationName& n : LocationNames) {
+            const GLint byName = n.attribute ? glGetAttribLocation(program.id(), n.name)
+                                             : glGetUniformLocation(program.id(), n.name);
+            EXPECT_EQ(at.*n.field, byName) << n.name;
+            if (pair.used.count(n.name) != 0) {
+                EXPECT_GE(at.*n.field, 0) << n.name << " is used by the pair";
+            }
+        }
+    }
+}
+
 TEST_F(ShaderProgramTest, MovingHandsTheProgramOver)
 {
     ShaderProgram first(vertex, fragment);
-    const GLuint name = first.programId;
+    const GLuint name = first.id();
+    const GLint position = first.locations().position;
+    ASSERT_GE(position, 0);
     ShaderProgram second(std::move(first));
-    EXPECT_EQ(first.programId, 0u);
-    EXPECT_EQ(second.programId, name);
+    EXPECT_EQ(first.id(), 0u);
+    EXPECT_EQ(second.id(), name);
+    EXPECT_EQ(first.locations().position, -1) << "the emptied source keeps no locations";
+    EXPECT_EQ(second.locations().position, position);
 
     ShaderProgram third(vertex, fragment);
-    const GLuint replaced = third.programId;
+    const GLuint replaced = third.id();
     third = std::move(second);
-    EXPECT_EQ(second.programId, 0u);
-    EXPECT_EQ(third.programId, name);
+    EXPECT_EQ(second.id(), 0u);
+    EXPECT_EQ(third.id(), name);
     glUseProgram(0);
     EXPECT_FALSE(glIsProgram(replaced)) << "the program it held is deleted";
     EXPECT_TRUE(glIsProgram(name));

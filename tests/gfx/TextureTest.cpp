@@ -28,7 +28,7 @@ protected:
     std::string file(const std::string& name, const Bytes& bytes)
     {
         const std::string path = dir + "/" + name;
-        writeBytes(path, bytes);
+        writeFileBytes(path, bytes);
         return path;
     }
 
@@ -71,7 +71,7 @@ TEST_F(TextureTest, OnlyTwentyFourBitFilesBecomeTextures)
         const bool kept = keepsAName(nextTextureName, [&] {
             try {
                 Texture texture(path);
-                ADD_FAILURE() << "made texture " << texture.textureId;
+                ADD_FAILURE() << "made texture " << texture.id();
             } catch (const std::runtime_error& error) {
                 EXPECT_STREQ(error.what(), c.message);
             }
@@ -91,14 +91,14 @@ TEST_F(TextureTest, LevelZeroHoldsTheFileRowsBottomFirst)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1); // as someone else's upload may have left it
     const Texture texture(path);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    ASSERT_NE(texture.textureId, 0u);
-    ASSERT_TRUE(glIsTexture(texture.textureId));
-    EXPECT_EQ(levelParameter(texture.textureId, 0, GL_TEXTURE_WIDTH), 3);
-    EXPECT_EQ(levelParameter(texture.textureId, 0, GL_TEXTURE_HEIGHT), 2);
+    ASSERT_NE(texture.id(), 0u);
+    ASSERT_TRUE(glIsTexture(texture.id()));
+    EXPECT_EQ(levelParameter(texture.id(), 0, GL_TEXTURE_WIDTH), 3);
+    EXPECT_EQ(levelParameter(texture.id(), 0, GL_TEXTURE_HEIGHT), 2);
 
     Bytes readBack(block.size(), 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_2D, texture.textureId);
+    glBindTexture(GL_TEXTURE_2D, texture.id());
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, readBack.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     for (std::size_t row = 0; row < 2; ++row)
@@ -109,12 +109,12 @@ TEST_F(TextureTest, LevelZeroHoldsTheFileRowsBottomFirst)
 TEST_F(TextureTest, StartsMipMappedWithLinearFiltersAndRepeatingWrap)
 {
     const Texture texture(file("rgb.bmp", makeBmp(4, 4, 24, patternBlock(12, 12, 4))));
-    EXPECT_EQ(parameter(texture.textureId, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
-    EXPECT_EQ(parameter(texture.textureId, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-    EXPECT_EQ(parameter(texture.textureId, GL_TEXTURE_WRAP_S), GL_REPEAT);
-    EXPECT_EQ(parameter(texture.textureId, GL_TEXTURE_WRAP_T), GL_REPEAT);
-    EXPECT_EQ(levelParameter(texture.textureId, 1, GL_TEXTURE_WIDTH), 2) << "mip-maps generated";
-    EXPECT_EQ(levelParameter(texture.textureId, 2, GL_TEXTURE_WIDTH), 1);
+    EXPECT_EQ(parameter(texture.id(), GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(parameter(texture.id(), GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(parameter(texture.id(), GL_TEXTURE_WRAP_S), GL_REPEAT);
+    EXPECT_EQ(parameter(texture.id(), GL_TEXTURE_WRAP_T), GL_REPEAT);
+    EXPECT_EQ(levelParameter(texture.id(), 1, GL_TEXTURE_WIDTH), 2) << "mip-maps generated";
+    EXPECT_EQ(levelParameter(texture.id(), 2, GL_TEXTURE_WIDTH), 1);
 
     GLint bound = -1;
     const Texture other(file("other.bmp", makeBmp(1, 1, 24, patternBlock(4, 3, 1))));
@@ -128,16 +128,16 @@ TEST_F(TextureTest, TheOwnerDeletesItsTextureAndMovingHandsItOver)
     GLuint name = 0;
     {
         Texture first(path);
-        name = first.textureId;
+        name = first.id();
         Texture second(std::move(first));
-        EXPECT_EQ(first.textureId, 0u);
-        EXPECT_EQ(second.textureId, name);
+        EXPECT_EQ(first.id(), 0u);
+        EXPECT_EQ(second.id(), name);
 
         Texture third(path);
-        const GLuint replaced = third.textureId;
+        const GLuint replaced = third.id();
         third = std::move(second);
-        EXPECT_EQ(second.textureId, 0u);
-        EXPECT_EQ(third.textureId, name);
+        EXPECT_EQ(second.id(), 0u);
+        EXPECT_EQ(third.id(), name);
         EXPECT_FALSE(glIsTexture(replaced));
         EXPECT_TRUE(glIsTexture(name));
     }

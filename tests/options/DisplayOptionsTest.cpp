@@ -10,11 +10,12 @@
 #include "support/GlContext.h"
 #include "support/ScriptedInput.h"
 #include "support/TestPaths.h"
+#include "tools/support/BmpWriter.h"
+#include "tools/support/WriteFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,19 +28,11 @@ constexpr int WaterOpaqueColorMode = 1;
 // A 2 x 2 24-bit BMP, enough to make a Texture.
 std::string writeTinyTexture(const std::string& dir)
 {
-    std::vector<unsigned char> file(54 + 16, 0);
-    file[0] = 'B';
-    file[1] = 'M';
-    file[10] = 54;
-    file[14] = 40;
-    file[18] = 2;
-    file[22] = 2;
-    file[26] = 1;
-    file[28] = 24;
-    for (std::size_t i = 54; i < file.size(); ++i)
-        file[i] = static_cast<unsigned char>(i * 7);
+    std::vector<unsigned char> bgr(2 * 2 * 3);
+    for (std::size_t i = 0; i < bgr.size(); ++i)
+        bgr[i] = static_cast<unsigned char>(i * 7);
     const std::string path = dir + "/tiny.bmp";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    writeFileBytes(path, encodeBgrBmp(2, 2, bgr));
     return path;
 }
 
@@ -104,7 +97,7 @@ protected:
 
     std::vector<GLuint> affectedTextures() const
     {
-        return {sun->depthTexture, textures[0]->textureId, textures[1]->textureId};
+        return {sun->depthTexture(), textures[0]->id(), textures[1]->id()};
     }
 
     ScriptedInput input;
@@ -129,7 +122,7 @@ TEST_F(DisplayOptionsTest, StartsWithTheStateTheWorldSetsUp)
     EXPECT_EQ(options->title, "Brimvolley 27.06.2014");
     ASSERT_NE(options->particleShader, nullptr);
     ASSERT_NE(options->particleNoAShader, nullptr);
-    EXPECT_NE(options->particleShader->programId, options->particleNoAShader->programId);
+    EXPECT_NE(options->particleShader->id(), options->particleNoAShader->id());
 }
 
 TEST_F(DisplayOptionsTest, KeysWaitForTheCooldownThenRepeatEveryHalfSecond)

@@ -9,6 +9,7 @@
 #include "game/Tank.h"
 #include "game/Terrain.h"
 #include "game/Turret.h"
+#include "game/TurnInput.h"
 #include "scene/Scene.h"
 #include "support/ScriptedInput.h"
 
@@ -93,6 +94,29 @@ TEST_F(HudModelTest, NamesThePlayerWhoseTurnItIs)
         EXPECT_FALSE(h.decided);
         EXPECT_EQ(h.winnerText, "");
     }
+}
+
+TEST_F(HudModelTest, SaysWhenTheComputerPlaysTheTurn)
+{
+    TurnInput players(&input);
+    players.follow(&match);
+    struct Case {
+        bool first, second; // the computer plays player 1, player 2
+        unsigned current;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, true, 1, "Player 2 (computer)"}, {false, true, 0, "Player 1"},
+        {true, false, 0, "Player 1 (computer)"}, {true, true, 1, "Player 2 (computer)"},
+        {false, false, 1, "Player 2"},
+    };
+    for (const Case& c : cases) {
+        players.setComputer(0, c.first);
+        players.setComputer(1, c.second);
+        match.current = c.current;
+        EXPECT_EQ(buildHudModel(match, &water, view, projection, Width, Height, &players).turnText, c.text);
+    }
+    EXPECT_EQ(hud().turnText, "Player 2") << "without the players' seats";
 }
 
 TEST_F(HudModelTest, AnnouncesADrawWhenNoTankSurvived)

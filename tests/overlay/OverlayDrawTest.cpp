@@ -125,7 +125,7 @@ TEST_F(OverlayDrawTest, AnEmptyBarLeavesItsInsideDark)
 TEST_F(OverlayDrawTest, RestoresTheStateItChanges)
 {
     ShaderProgram other(sourceDir() + "/shader/overlay.vert", sourceDir() + "/shader/overlay.frag");
-    glUseProgram(other.programId);
+    glUseProgram(other.id());
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
@@ -138,7 +138,7 @@ TEST_F(OverlayDrawTest, RestoresTheStateItChanges)
 
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    EXPECT_EQ(GLuint(program), other.programId);
+    EXPECT_EQ(GLuint(program), other.id());
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     GLint source = 0;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plays the real game under X: start and quit in every window mode, the
-# function keys, two whole matches, broken assets. Keys are held with xdotool
+# function keys, three whole matches (one won by the computer), broken assets. Keys are held with xdotool
 # (keydown, wait, keyup) because the game polls key state once per frame.
 #
 # usage: play_test.sh <path to brimvolley> <repository root> [case...]
@@ -10,7 +10,7 @@ game=$(realpath "$1")
 root=$(realpath "$2")
 shift 2
 cases=("$@")
-[ ${#cases[@]} -eq 0 ] && cases=(window fullscreen fauto function_keys drown_first drown_second broken_assets screenshot)
+[ ${#cases[@]} -eq 0 ] && cases=(window fullscreen fauto function_keys drown_first drown_second computer_wins broken_assets screenshot)
 
 passed=0
 failed=0
@@ -119,6 +119,27 @@ case_drown_second() {
   xdotool keyup w
   wait_exit 60 || fail "did not exit after the match"
   [ "$status" = 0 ] || fail "exit status $status"
+  no_gl_errors
+}
+
+# C hands player 2 to the computer; the person then holds Enter for good,
+# which passes each of player 1's turns after its first second and does
+# nothing to the computer's turns. The computer wins.
+case_computer_wins() {
+  start_game "$run_dir" window
+  local wid
+  wid=$(wait_window) || { no_window; return; }
+  wait_drawn "$wid" || { fail "the window never showed a drawn frame"; return; }
+  sleep 1 # the switch keys act from the first half second on
+  press_for_line c 10
+  [ "$(cat "$out")" = "Player 2: computer" ] || fail "after C: '$(cat "$out")'"
+  xdotool keydown Return
+  wait_output "Winner is: 2" 300 || fail "no winner line; stdout: $(cat "$out")"
+  xdotool keyup Return
+  wait_exit 60 || fail "did not exit after the match"
+  [ "$status" = 0 ] || fail "exit status $status"
+  [ "$(cat "$out")" = "Player 2: computer
+Winner is: 2" ] || fail "stdout: $(cat "$out")"
   no_gl_errors
 }
 

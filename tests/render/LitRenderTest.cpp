@@ -30,7 +30,7 @@ void expectNoGlError(const char* after) { EXPECT_EQ(takeGlError(), static_cast<u
 TEST(LitProgram, AcceptsEveryInputTheGameSends)
 {
     RenderWorld world;
-    const GLuint generic = world.genericProgram.programId;
+    const GLuint generic = world.genericProgram.id();
     for (const char* name : {"position", "normal", "uv"})
         EXPECT_GE(glGetAttribLocation(generic, name), 0) << name;
     // Every uniform the lit pass sets is read, but "MV", which this lighting
@@ -38,7 +38,7 @@ TEST(LitProgram, AcceptsEveryInputTheGameSends)
     for (const char* name : {"M", "V", "MVP", "depthBiasMVP", "lightColor", "lightPower", "lightPosition",
                              "colorTexture", "shadowMap", "colorMode", "uniformColor"})
         EXPECT_GE(glGetUniformLocation(generic, name), 0) << name;
-    const GLuint shadow = world.shadowProgram.programId;
+    const GLuint shadow = world.shadowProgram.id();
     EXPECT_GE(glGetAttribLocation(shadow, "position"), 0);
     EXPECT_GE(glGetUniformLocation(shadow, "depthMVP"), 0);
     EXPECT_GE(glGetUniformLocation(shadow, "M"), 0);

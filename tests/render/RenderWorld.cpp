@@ -2,11 +2,10 @@
 
 #include "app/GlobalGlState.h"
 #include "gfx/Gl.h"
+#include "tools/support/BmpWriter.h"
+#include "tools/support/WriteFile.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-
-#include <fstream>
-#include <stdexcept>
 
 namespace {
 constexpr int Width = 800;
@@ -27,32 +26,10 @@ MeshArrays quadArrays(const glm::vec3& corner, const glm::vec3& u, const glm::ve
 
 void writeRowBitmap(const std::string& path, const std::vector<glm::u8vec3>& pixels)
 {
-    const std::uint32_t width = static_cast<std::uint32_t>(pixels.size());
-    const std::uint32_t row = (width * 24 + 31) / 32 * 4;
-    std::vector<unsigned char> bytes(54 + row, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t value) {
-        for (int k = 0; k < 4; ++k)
-            bytes[at + k] = static_cast<unsigned char>(value >> (8 * k));
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(bytes.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, 1);
-    bytes[26] = 1;
-    bytes[28] = 24;
-    put32(34, row);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        bytes[54 + 3 * i] = pixels[i].b;
-        bytes[54 + 3 * i + 1] = pixels[i].g;
-        bytes[54 + 3 * i + 2] = pixels[i].r;
-    }
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file)
-        throw std::runtime_error("cannot write " + path);
+    std::vector<unsigned char> bgr;
+    for (const glm::u8vec3& p : pixels)
+        bgr.insert(bgr.end(), {p.b, p.g, p.r});
+    writeFileBytes(path, encodeBgrBmp(static_cast<int>(pixels.size()), 1, bgr));
 }
 
 RenderWorld::RenderWorld()

@@ -53,8 +53,38 @@ TEST(SunLight, LightValuesAreFixed)
         EXPECT_EQ(Sun::lightColor(), glm::vec4(1, 1, 1, 1));
         EXPECT_EQ(Sun::lightPower(), glm::vec4(45, 45, 45, 1));
         EXPECT_EQ(Sun::lightPosition(), glm::vec3(0, 0, 5));
-        EXPECT_EQ(Sun::depthBiasMVP(), Sun::depthBiasMVP());
     }
+}
+
+// The light looks (almost exactly) straight down through a box 20 units wide
+// in x and y and 50 deep: a step along world x moves only s, by 1/20 a unit;
+// along y only t; upwards only the depth, by -1/50 a unit. Wherever it starts.
+TEST(SunLight, DepthBiasMovesEachShadowMapAxisWithOneWorldAxis)
+{
+    struct Step {
+        const char* name;
+        glm::vec3 world;
+        glm::vec3 map; // change of (s, t, depth)
+    };
+    const Step steps[] = {
+        {"east", {4, 0, 0}, {0.2f, 0, 0}},
+        {"west", {-2, 0, 0}, {-0.1f, 0, 0}},
+        {"north", {0, 3, 0}, {0, 0.15f, 0}},
+        {"up", {0, 0, 5}, {0, 0, -0.1f}},
+        {"down", {0, 0, -10}, {0, 0, 0.2f}},
+        {"diagonally", {2, -4, 1}, {0.1f, -0.2f, -0.02f}},
+    };
+    const glm::vec3 starts[] = {{0, 0, 0}, {-7, 5, 3}, {6, -8, -2}};
+    const glm::mat4 bias = Sun::depthBiasMVP();
+    for (const glm::vec3& start : starts)
+        for (const Step& step : steps) {
+            const glm::vec4 from = bias * glm::vec4(start, 1.0f);
+            const glm::vec4 to = bias * glm::vec4(start + step.world, 1.0f);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(to[k] - from[k], step.map[k], 1e-3f)
+                    << step.name << " from (" << start.x << ", " << start.y << ", " << start.z << ") axis " << k;
+            EXPECT_FLOAT_EQ(to.w, 1.0f) << "an orthographic light: no perspective divide";
+        }
 }
 
 } // namespace

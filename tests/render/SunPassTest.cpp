@@ -41,7 +41,7 @@ TEST(SunPass, ShadowFramebufferIsCompleteBeforeTheFirstPass)
     GLint previous = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     EXPECT_EQ(previous, 0) << "the constructor leaves framebuffer 0 bound";
-    glBindFramebuffer(GL_FRAMEBUFFER, world.sun->framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, world.sun->framebuffer());
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     GLint drawBuffer = -1;
     GLint readBuffer = -1;
@@ -57,7 +57,7 @@ TEST(SunPass, EmptyWorldClearsTheMapToTheFarDepth)
 {
     RenderWorld world;
     world.sun->render();
-    const std::vector<float> depths = readShadowMap(world.sun->depthTexture);
+    const std::vector<float> depths = readShadowMap(world.sun->depthTexture());
     std::size_t notFar = 0;
     for (const float d : depths)
         notFar += d != 1.0f;
@@ -95,7 +95,7 @@ TEST(SunPass, RaisedQuadShadowsTheGround)
     EXPECT_EQ(drawFramebuffer, 0);
     EXPECT_EQ(readFramebuffer, 0);
 
-    const std::vector<float> depths = readShadowMap(world.sun->depthTexture);
+    const std::vector<float> depths = readShadowMap(world.sun->depthTexture());
     // Depth runs from 0 at world z = 45 to 1 at z = -5.
     EXPECT_NEAR(depthUnder(depths, 0.0f, 0.0f), 0.86f, 1e-4f);
     EXPECT_NEAR(depthUnder(depths, -0.9f, 0.9f), 0.86f, 1e-4f);
@@ -107,7 +107,7 @@ TEST(SunPass, RaisedQuadShadowsTheGround)
     // The next pass starts from a clear map: without the raised quad its texels are ground.
     world.scene.removeAt(world.scene.objectCount() - 1);
     world.sun->render();
-    EXPECT_NEAR(depthUnder(readShadowMap(world.sun->depthTexture), 0.0f, 0.0f), 0.9f, 1e-4f);
+    EXPECT_NEAR(depthUnder(readShadowMap(world.sun->depthTexture()), 0.0f, 0.0f), 0.9f, 1e-4f);
     EXPECT_EQ(takeGlError(), static_cast<unsigned>(GL_NO_ERROR));
 }
 

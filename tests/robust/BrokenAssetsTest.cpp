@@ -7,8 +7,9 @@
 // naming the fault, status 255 (-1), within the hang limit, without the
 // memory a lying header asks for, and (in the sanitizer build) without a
 // sanitizer report.
-#include "support/ChildProcess.h"
 #include "support/TestPaths.h"
+#include "tools/support/ChildProcess.h"
+#include "tools/support/WriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<char>;
+using Bytes = std::vector<unsigned char>;
 
 constexpr int StartupFailedStatus = 255; // -1 as the shell sees it
 constexpr auto HangLimit = std::chrono::seconds(60);
@@ -40,7 +41,10 @@ constexpr double MemoryMarginMiB = 96.0;
 
 // Starts the game in `workingDir` with the argument "window" and kills it at
 // the hang limit.
-ChildRun runGame(const std::string& workingDir) { return runChild(BRIMVOLLEY_GAME, {"window"}, workingDir, HangLimit); }
+ChildRun runGame(const std::string& workingDir)
+{
+    return runChild({BRIMVOLLEY_GAME, {"window"}, workingDir, {}, HangLimit});
+}
 
 Bytes readBytes(const fs::path& path)
 {
@@ -48,18 +52,13 @@ Bytes readBytes(const fs::path& path)
     return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-void writeBytes(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // Little-endian edits of a BMP header.
 Bytes put16(Bytes b, std::size_t at, std::uint16_t value)
 {
-    b.at(at) = static_cast<char>(value & 0xff);
-    b.at(at + 1) = static_cast<char>(value >> 8);
+    b.at(at) = static_cast<unsigned char>(value & 0xff);
+    b.at(at + 1) = static_cast<unsigned char>(value >> 8);
     return b;
 }
 Bytes put32(Bytes b, std::size_t at, std::uint32_t value)
@@ -72,8 +71,8 @@ Bytes garbage(std::size_t size, unsigned seed)
 {
     std::mt19937 random(seed);
     Bytes b(size);
-    for (char& c : b)
-        c = static_cast<char>(random() & 0xff);
+    for (unsigned char& c : b)
+        c = static_cast<unsigned char>(random() & 0xff);
     return b;
 }
 
@@ -329,10 +328,10 @@ protected:
         if (c.special == Directory)
             fs::create_directory(path);
         else if (c.special != Missing)
-            writeBytes(path, c.content(original, assets));
+            writeFileBytes(path.string(), c.content(original, assets));
         const ChildRun run = runGame(root + "/run");
         fs::remove_all(path);
-        writeBytes(path, original);
+        writeFileBytes(path.string(), original);
         return run;
     }
 

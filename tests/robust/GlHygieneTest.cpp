@@ -3,7 +3,8 @@
 // strike, F9 swapping the track marks' program and back, wire frame and the
 // texture filters), released, and then no buffer, texture, vertex array,
 // framebuffer, program or shader made on the way is still alive. No frame
-// raises a GL error.
+// raises a GL error or asks GL for a uniform or attribute location by name
+// (programs look them up once, when they are linked).
 #include "GlObjects.h"
 #include "LiveWorld.h"
 
@@ -23,6 +24,8 @@
 #include <algorithm>
 #include <ostream>
 #include <sstream>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -56,6 +59,58 @@ bool holds(const GlNameSets& sets, const char* kind, GLuint name)
 {
     const auto found = sets.find(kind);
     return found != sets.end() && found->second.count(name) != 0;
+}
+
+// While it lives, GLEW's entry points for location look-ups by name and for
+// new vertex arrays are replaced by ones that count (and then call the
+// driver's own).
+class GlCallCount {
+public:
+    GlCallCount()
+    {
+        realUniform = __glewGetUniformLocation;
+        realAttribute = __glewGetAttribLocation;
+        realGenArrays = __glewGenVertexArrays;
+        __glewGetUniformLocation = [](GLuint program, const GLchar* name) {
+            ++lookedUp[name];
+            return realUniform(program, name);
+        };
+        __glewGetAttribLocation = [](GLuint program, const GLchar* name) {
+            ++lookedUp[name];
+            return realAttribute(program, name);
+        };
+        __glewGenVertexArrays = [](GLsizei count, GLuint* arrays) {
+            vertexArraysMade += count;
+            realGenArrays(count, arrays);
+        };
+        lookedUp.clear();
+        vertexArraysMade = 0;
+    }
+    ~GlCallCount()
+    {
+        __glewGetUniformLocation = realUniform;
+        __glewGetAttribLocation = realAttribute;
+        __glewGenVertexArrays = realGenArrays;
+    }
+    GlCallCount(const GlCallCount&) = delete;
+    GlCallCount& operator=(const GlCallCount&) = delete;
+
+    // How often each name was asked for; the vertex arrays generated.
+    static inline std::map<std::string, int> lookedUp;
+    static inline int vertexArraysMade = 0;
+
+private:
+    static inline PFNGLGETUNIFORMLOCATIONPROC realUniform = nullptr;
+    static inline PFNGLGETATTRIBLOCATIONPROC realAttribute = nullptr;
+    static inline PFNGLGENVERTEXARRAYSPROC realGenArrays = nullptr;
+};
+
+std::string describe(const std::map<std::string, int>& counts)
+{
+    std::ostringstream out;
+    for (const auto& [name, count] : counts)
+        out << name << " x " << count << "\n";
+    return out.str();
 }
 
 } // namespace
@@ -111,20 +166,25 @@ TEST(GlHygiene, APlayedWorldLeavesNoGlObjectBehind)
 
         // The probe sees the world's own objects while it lives.
         const GlNameSets during = newGlNames(before, aliveNow(0));
-        EXPECT_TRUE(holds(during, "framebuffer", world.sun->framebuffer));
-        EXPECT_TRUE(holds(during, "texture", world.sun->depthTexture));
-        EXPECT_TRUE(holds(during, "program", world.genericProgram->programId));
+        EXPECT_TRUE(holds(during, "framebuffer", world.sun->framebuffer()));
+        EXPECT_TRUE(holds(during, "texture", world.sun->depthTexture()));
+        EXPECT_TRUE(holds(during, "program", world.genericProgram->id()));
         EXPECT_TRUE(holds(during, "buffer", world.groundMesh->indexBuffer()));
-        EXPECT_TRUE(holds(during, "vertex array", world.wheelTrack->vertexArray));
+        EXPECT_TRUE(holds(during, "vertex array", world.wheelTrack->vertexArray()));
 
+        // From here on no frame may ask GL for a location by name.
+        const GlCallCount calls;
         w.frames(Cooldown, Dt);
         // Transparency off: the track marks get the other program and a new
         // vertex array; the old one must go.
         w.frames(1, Dt, {GLFW_KEY_F9});
         EXPECT_FALSE(options.transparency);
         EXPECT_EQ(world.wheelTrack->program, options.particleNoAShader.get());
+        const int arraysBeforeDriving = GlCallCount::vertexArraysMade;
         w.frames(Cooldown, Dt, {GLFW_KEY_W});
         EXPECT_GT(world.wheelTrack->liveCount, 0u) << "driving leaves track marks";
+        EXPECT_EQ(GlCallCount::vertexArraysMade, arraysBeforeDriving)
+            << "frames that make no object make no vertex array";
         w.frames(1, Dt, {GLFW_KEY_F9});
         EXPECT_TRUE(options.transparency);
         EXPECT_EQ(world.wheelTrack->program, options.particleShader.get());
@@ -149,9 +209,11 @@ TEST(GlHygiene, APlayedWorldLeavesNoGlObjectBehind)
         w.frames(Second, Dt);
 
         EXPECT_EQ(w.firstGlError, 0u) << "first GL error in frame " << w.firstGlErrorFrame;
+        EXPECT_EQ(describe(GlCallCount::lookedUp), "") << "locations asked for by name while playing";
         highestSeen = nextGlName();
     }
     const GlNameSets leaked = newGlNames(before, aliveNow(highestSeen));
     EXPECT_EQ(describe(leaked), "") << "GL objects still alive after the world was released";
     EXPECT_EQ(takeGlError(), 0u);
 }
+

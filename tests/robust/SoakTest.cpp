@@ -14,7 +14,6 @@
 // BRIMVOLLEY_SOAK_SEED picks another player.
 #include "HeapCount.h"
 #include "LiveWorld.h"
-#include "Memory.h"
 
 #include "app/DisplayOptions.h"
 #include "game/Bullet.h"
@@ -27,6 +26,7 @@
 #include "scene/Scene.h"
 #include "scene/WheelTrack.h"
 #include "support/Finite.h"
+#include "tools/support/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,14 @@
 #include "tools/assets/AssetSet.h"
 
 #include "tools/assets/Battlefield.h"
-#include "tools/assets/BmpWriter.h"
 #include "tools/assets/SoundEffects.h"
 #include "tools/assets/SurfaceTextures.h"
 #include "tools/assets/TankModel.h"
 #include "tools/assets/WavWriter.h"
+#include "tools/support/BmpWriter.h"
+#include "tools/support/WriteFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 
 namespace {
 
@@ -44,10 +43,6 @@ void writeAssets(const std::string& root, const std::vector<AssetFile>& files)
         const std::filesystem::path path = std::filesystem::path(root) / file.path;
         std::error_code error;
         std::filesystem::create_directories(path.parent_path(), error);
-        std::ofstream out(path, std::ios::out | std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
-        out.close();
-        if (!out)
-            throw std::runtime_error("Cannot write " + path.string());
+        writeFileBytes(path.string(), file.bytes);
     }
 }

@@ -1,6 +1,6 @@
-#include "Memory.h"
+#include "tools/support/ProcessMemory.h"
 
-#include "support/Sanitizers.h"
+#include "tools/support/Sanitizers.h"
 
 #include <fstream>
 #include <sstream>

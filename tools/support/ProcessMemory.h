@@ -1,6 +1,10 @@
 #pragma once
 #include <cstddef>
 
+// This process's memory figures, for the tests and the benchmark. Each
+// reading opens a /proc file or asks the allocator: cheap, but not for a
+// loop that runs every frame. A figure that cannot be read is 0.
+
 // Resident set size of this process now, in bytes (/proc/self/statm).
 std::size_t residentBytes();
 // The largest resident set size this process has had (VmHWM), in bytes.

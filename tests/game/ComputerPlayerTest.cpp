@@ -1,0 +1,425 @@
+// The computer player through the input seam, without GL: how soon and how
+// near it fires from positions on the committed map, how it corrects from
+// where its shots struck, where it drives, whole matches against itself and
+// against a person who only passes, and that a person's game keys never
+// reach its turns.
+#include "ComputerGame.h"
+
+#include "support/CommittedMap.h"
+
+#include "game/Bullet.h"
+#include "game/ComputerPlayer.h"
+#include "game/ShotSearch.h"
+#include "game/Turret.h"
+#include "scene/Keys.h"
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+constexpr double FireBy = 10.0; // seconds into its turn
+const std::set<int> Enter = {GLFW_KEY_ENTER};
+
+ComputerPlayer::Settings exact()
+{
+    ComputerPlayer::Settings s;
+    s.spread = 0.0;
+    return s;
+}
+
+// Frames until `shooter` has fired `count` shots that struck, the match is
+// decided or `seconds` of game time have passed.
+void playShots(ComputerGame& g, unsigned shooter, std::size_t count, double dt, double seconds,
+               const std::set<int>& person = Enter)
+{
+    auto struck = [&] {
+        return std::count_if(g.shots.begin(), g.shots.end(),
+                             [&](const ComputerGame::Shot& s) { return s.shooter == shooter && s.struck; });
+    };
+    for (double t = 0.0; t < seconds && std::size_t(struck()) < count && !g.w.match->gameOver; t += dt)
+        g.frame(dt, person);
+}
+
+std::vector<ComputerGame::Shot> shotsOf(const ComputerGame& g, unsigned shooter)
+{
+    std::vector<ComputerGame::Shot> own;
+    for (const auto& s : g.shots)
+        if (s.shooter == shooter)
+            own.push_back(s);
+    return own;
+}
+
+struct AimCase {
+    const char* name;
+    glm::vec2 shooter;
+    float yaw; // the shooter's hull and gun (0: along -x)
+    glm::vec2 target;
+    bool shooterIsSecond; // the person plays player 1 and passes with Enter
+    double dt;
+    bool exact;   // no deliberate error
+    float within; // the first shot lands this near the target
+};
+
+} // namespace
+
+TEST(ComputerPlayer, FirstShotFromPositionsOnTheMap)
+{
+    const AimCase cases[] = {
+        {"start, player 2", {3.0f, 0.0f}, 0.0f, {-3.0f, 0.0f}, true, 1.0 / 60, false, 1.5f},
+        {"start, player 1", {-3.0f, 0.0f}, 180.0f, {3.0f, 0.0f}, false, 1.0 / 30, false, 1.5f},
+        {"start, slow frames", {3.0f, 0.0f}, 0.0f, {-3.0f, 0.0f}, true, 1.0 / 12, false, 1.5f},
+        {"start, exact", {3.0f, 0.0f}, 0.0f, {-3.0f, 0.0f}, true, 1.0 / 30, true, 0.3f},
+        {"across the lake", {-5.0f, 3.0f}, 90.0f, {4.0f, -2.0f}, false, 1.0 / 30, true, 0.5f},
+        {"corner to corner", {5.0f, -4.0f}, 0.0f, {-6.0f, 4.0f}, false, 1.0 / 60, true, 0.5f},
+        {"turret turned half round", {-6.0f, -4.0f}, 0.0f, {-1.0f, 4.0f}, false, 1.0 / 20, true, 0.5f},
+        {"near", {2.0f, 3.0f}, 180.0f, {4.5f, 3.0f}, false, 1.0 / 30, true, 0.3f},
+        {"the whole field", {-6.0f, 3.0f}, 270.0f, {6.0f, -3.0f}, true, 1.0 / 30, true, 0.5f},
+    };
+    for (const AimCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComputerGame g;
+        const unsigned shooter = c.shooterIsSecond ? 1 : 0;
+        std::shared_ptr<Tank> computer;
+        if (c.shooterIsSecond)
+            g.addTankAt(c.target.x, c.target.y, 0.0f);
+        computer = g.addTankAt(c.shooter.x, c.shooter.y, c.yaw);
+        if (!c.shooterIsSecond)
+            g.addTankAt(c.target.x, c.target.y, 0.0f);
+        g.start({shooter}, c.exact ? exact() : ComputerPlayer::Settings());
+        const glm::vec3 standing = computer->origin();
+
+        playShots(g, shooter, 1, c.dt, 60.0);
+        const auto shots = shotsOf(g, shooter);
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_GE(shots[0].fired, ComputerPlayer::FireSeconds);
+        EXPECT_LE(shots[0].fired, FireBy);
+        ASSERT_TRUE(shots[0].struck);
+        EXPECT_LE(shots[0].miss(), c.within);
+        EXPECT_EQ(computer->origin(), standing) << "no need to drive from here";
+    }
+}
+
+TEST(ComputerPlayer, CorrectsFromWhereItsShotsStruck)
+{
+    // Its map of the ground lies 3 below the real one: by its own flight
+    // the shells fly a good deal farther than they do. What it sees them
+    // strike tells it by how much.
+    ComputerGame g;
+    g.w.setGround(makeFlatTerrain(&g.w.scene, 200, 120, 0.5f));
+    g.w.setWater(makeFlatTerrain(&g.w.scene, 200, 120, -1.0f));
+    const HeightField misjudged = HeightField::level(-2.5f, 20.0f);
+    g.addTankAt(-3.0f, 0.0f, 180.0f);
+    auto& target = *g.addTankAt(3.0f, 0.0f, 0.0f);
+    target.health = 100.0; // stands through every shot
+    g.start({});
+    g.dropControl(); // this computer alone plays, with its own map
+    g.input.setComputer(0, true);
+    ComputerPlayer computer(0, exact());
+
+    const double dt = 1.0 / 30;
+    for (double t = 0.0; t < 120.0 && g.shots.size() < 3; t += dt) {
+        g.input.hold(0, computer.think(*g.w.match, misjudged, g.w.water.get(), dt));
+        g.frame(dt, Enter);
+    }
+    for (double t = 0.0; t < 30.0 && !g.shots.back().struck; t += dt)
+        g.frame(dt, Enter);
+    ASSERT_EQ(g.shots.size(), 3u);
+    for (const auto& shot : g.shots) {
+        EXPECT_EQ(shot.shooter, 0u);
+        EXPECT_TRUE(shot.struck);
+    }
+    EXPECT_GT(g.shots[0].miss(), 1.0f) << "the misjudged map misleads the first shot";
+    EXPECT_LT(g.shots[1].miss(), 0.5f * g.shots[0].miss());
+    EXPECT_LT(g.shots[2].miss(), 0.3f);
+    EXPECT_LT(target.health, 99.0);
+}
+
+TEST(ComputerPlayer, HitsAStandingTankWithinThreeShots)
+{
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        for (const double dt : {1.0 / 60, 1.0 / 25}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", dt " << dt);
+            ComputerGame g;
+            g.addStartTanks();
+            g.w.tanks[0]->health = 100.0;
+            ComputerPlayer::Settings settings;
+            settings.seed = seed;
+            g.start({1}, settings);
+            playShots(g, 1, 3, dt, 120.0);
+            const auto shots = shotsOf(g, 1);
+            ASSERT_EQ(shots.size(), 3u);
+            EXPECT_LE(shots[0].miss(), 1.5f);
+            float nearest = INFINITY;
+            for (const auto& shot : shots)
+                nearest = std::min(nearest, shot.miss());
+            EXPECT_LT(nearest, 1.0f) << "a hit takes health";
+            EXPECT_LT(shots[2].miss(), 0.6f);
+        }
+    }
+}
+
+TEST(ComputerPlayer, FiftySeededGamesStayDryOnTheGridAndNoTurnStalls)
+{
+    // Both tanks anywhere on the dry part of the committed map, the computer
+    // playing both: four turns each, in which the tanks that were nearly hit
+    // drive away.
+    const HeightField ground = loadCommittedMap("heightmap.bmp");
+    const HeightField water = loadCommittedMap("watermap.bmp");
+    auto dryAt = [&](glm::vec2 q) {
+        const float w = water.heightAt(q.x, q.y);
+        return !std::isfinite(w) || ground.heightAt(q.x, q.y) > w + 0.05f;
+    };
+    std::mt19937 random(20260117);
+    std::uniform_real_distribution<float> across(-7.0f, 7.0f), down(-5.0f, 5.0f), turn(0.0f, 360.0f);
+    int turns = 0;
+    int drives = 0;
+    for (int seed = 0; seed < 50; ++seed) {
+        SCOPED_TRACE(testing::Message() << "game " << seed);
+        ComputerGame g;
+        for (int k = 0; k < 2; ++k) {
+            glm::vec2 at;
+            do
+                at = {across(random), down(random)};
+            while (!dryAt(at));
+            g.addTankAt(at.x, at.y, turn(random));
+        }
+        for (auto& tank : g.w.tanks)
+            tank->health = 100.0; // nobody wins: every turn is played
+        ComputerPlayer::Settings settings;
+        settings.seed = unsigned(seed);
+        g.start({0, 1}, settings);
+        const double dt = seed % 2 == 0 ? 1.0 / 30 : 1.0 / 50;
+        std::vector<glm::vec3> before = {g.w.tanks[0]->origin(), g.w.tanks[1]->origin()};
+        while (g.turnLengths.size() < 8 && g.gameTime < 8 * 60.0) {
+            const unsigned current = g.w.match->current;
+            g.frame(dt);
+            if (g.w.match->current != current) {
+                const glm::vec3 now = g.w.tanks[current]->origin();
+                if (glm::length(now - before[current]) > 0.1f)
+                    ++drives;
+                before[current] = now;
+            }
+        }
+        ASSERT_EQ(g.turnLengths.size(), 8u);
+        for (const double length : g.turnLengths)
+            EXPECT_LT(length, 30.0) << "every turn ends with its shot, long before its time runs out";
+        ASSERT_EQ(g.shots.size(), 8u);
+        for (const auto& shot : g.shots) {
+            EXPECT_TRUE(shot.struck);
+            EXPECT_LE(shot.fired, FireBy);
+        }
+        EXPECT_EQ(g.deepest[0], 0.0f) << "never under the water";
+        EXPECT_EQ(g.deepest[1], 0.0f) << "never under the water";
+        EXPECT_FALSE(g.leftGrid);
+        turns += int(g.turnLengths.size());
+    }
+    EXPECT_EQ(turns, 400);
+    EXPECT_GE(drives, 40) << "tanks nearly hit move on";
+}
+
+struct DriveCase {
+    const char* name;
+    float targetX;      // the target stands on y = 0; the computer at the origin faces -x (W drives to -x)
+    float waterFrom;    // the ground lies under water from this x on (towards +x)
+    float puddleFrom;   // and between these two x (none when equal)
+    float puddleTo;
+    float minDistance;  // from the target when it fires
+    float maxMiss;      // of its shot
+};
+
+TEST(ComputerPlayer, DrivesToABetterSpotButNeverIntoTheWater)
+{
+    // Flat dry ground at 0.5 and water at 0.45 over ground lowered to 0.4.
+    const DriveCase cases[] = {
+        {"too near: backs away", -0.4f, 50.0f, 0.0f, 0.0f, 1.85f, 0.3f},
+        {"too near, water behind: backs to the shore", -0.4f, 1.4f, 0.0f, 0.0f, 1.5f, 0.5f},
+        {"too near, water right behind: stays", -0.4f, 0.5f, 0.0f, 0.0f, 0.4f, 1.5f},
+        {"in a puddle, the near shore ahead", 6.0f, 50.0f, -0.6f, 2.0f, 5.5f, 0.3f},
+        {"in a puddle, the near shore behind", -6.0f, 50.0f, -2.0f, 0.6f, 5.5f, 0.3f},
+    };
+    for (const DriveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComputerGame g;
+        g.w.setGround(makeTerrain(&g.w.scene, 200, 120, [&](unsigned col, unsigned) {
+            const float x = (float(col) - 100.0f) * 0.1f;
+            const bool wet = x >= c.waterFrom || (c.puddleFrom < c.puddleTo && x >= c.puddleFrom && x <= c.puddleTo);
+            return wet ? 0.4f : 0.5f;
+        }));
+        g.w.setWater(makeFlatTerrain(&g.w.scene, 200, 120, 0.45f));
+        auto& computer = *g.addTankAt(0.0f, 0.0f, 0.0f);
+        auto& target = *g.addTankAt(c.targetX, 0.0f, 0.0f);
+        const bool startWet = c.puddleFrom < c.puddleTo;
+        g.start({0}, exact());
+        for (double t = 0.0; t < 60.0 && g.shots.empty(); t += 1.0 / 30)
+            g.frame(1.0 / 30);
+        ASSERT_EQ(g.shots.size(), 1u);
+        const glm::vec2 at(computer.origin());
+        EXPECT_GE(glm::length(at - glm::vec2(target.origin())), c.minDistance);
+        EXPECT_NEAR(at.y, 0.0f, 1e-4f) << "drives along its hull";
+        EXPECT_LT(g.w.water->heightAt(at.x, at.y), computer.origin().z) << "fires from dry ground";
+        if (!startWet) {
+            EXPECT_EQ(g.deepest[0], 0.0f) << "never under the water";
+        }
+        EXPECT_GT(computer.health, 0.8) << "out of the water at once";
+        for (double t = 0.0; t < 30.0 && !g.shots[0].struck; t += 1.0 / 30)
+            g.frame(1.0 / 30);
+        EXPECT_LE(g.shots[0].miss(), c.maxMiss);
+    }
+}
+
+TEST(ComputerPlayer, MovesOnWhenAShellStruckNearIt)
+{
+    // Player 1 (a person) fires one shell from (-3, 0) along +x to land at
+    // `strikeX`; player 2, the computer at (3, 0) facing -x, moves along its
+    // hull away from a strike within two units before it aims.
+    struct Case {
+        float strikeX;
+        float endX; // where player 2 fires from
+    };
+    const Case cases[] = {{2.0f, 3.0f + ComputerPlayer::DodgeDistance},
+                          {4.0f, 3.0f - ComputerPlayer::DodgeDistance},
+                          {0.5f, 3.0f}};
+    const double dt = 1.0 / 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "strike at x " << c.strikeX);
+        ComputerGame g;
+        g.w.setGround(makeFlatTerrain(&g.w.scene, 200, 120, 0.5f));
+        g.w.setWater(makeFlatTerrain(&g.w.scene, 200, 120, 0.0f));
+        const Tank& person = *g.addTankAt(-3.0f, 0.0f, 180.0f);
+        const Tank& computer = *g.addTankAt(3.0f, 0.0f, 0.0f);
+        g.start({1}, exact());
+        ShotSearch search(person.muzzleMatrix(), glm::vec2(person.origin()), {c.strikeX, 0.0f});
+        while (!search.advance(100, *g.w.ground)) {
+        }
+        const int chargeFrames = int(std::lround(search.power() / dt));
+        for (int k = 0; k < 30; ++k)
+            g.frame(dt);
+        for (int k = 0; k < 1 + chargeFrames; ++k)
+            g.frame(dt, {GLFW_KEY_SPACE});
+        for (double t = 0.0; t < 30.0 && g.shots.size() < 2; t += dt)
+            g.frame(dt);
+        ASSERT_EQ(g.shots.size(), 2u);
+        ASSERT_EQ(g.shots[0].shooter, 0u);
+        EXPECT_NEAR(g.shots[0].strike.x, c.strikeX, 0.1f);
+        EXPECT_EQ(g.shots[1].shooter, 1u);
+        EXPECT_NEAR(computer.origin().x, c.endX, 0.1f);
+        EXPECT_NEAR(computer.origin().y, 0.0f, 1e-4f);
+    }
+}
+
+TEST(ComputerPlayer, SpreadsItsTrialFlightsOverFrames)
+{
+    // Two computers of its own through the seam, a whole match: no frame
+    // flies more than its share of trial shells, and a turn a few dozen.
+    ComputerGame g;
+    g.addStartTanks();
+    g.start({});
+    g.dropControl();
+    ComputerPlayer::Settings settings;
+    settings.flightsPerFrame = 5;
+    std::vector<ComputerPlayer> players = {ComputerPlayer(0, settings), ComputerPlayer(1, settings)};
+    for (ComputerPlayer& p : players)
+        g.input.setComputer(p.player(), true);
+    const double dt = 1.0 / 30;
+    int busiest = 0;
+    int inTurn = 0;
+    std::vector<int> perTurn;
+    while (!g.w.match->gameOver && g.gameTime < 600.0) {
+        for (ComputerPlayer& p : players) {
+            g.input.hold(p.player(), p.think(*g.w.match, *g.w.ground, g.w.water.get(), dt));
+            busiest = std::max(busiest, p.flightsLastThink());
+            inTurn += p.flightsLastThink();
+        }
+        const std::size_t turns = g.turnLengths.size();
+        g.frame(dt);
+        if (g.turnLengths.size() > turns) {
+            perTurn.push_back(inTurn);
+            inTurn = 0;
+        }
+    }
+    ASSERT_TRUE(g.w.match->gameOver);
+    EXPECT_EQ(busiest, settings.flightsPerFrame);
+    ASSERT_GE(perTurn.size(), 2u);
+    for (const int flights : perTurn) {
+        EXPECT_GE(flights, 10) << "every turn searches";
+        EXPECT_LE(flights, 60);
+    }
+}
+
+TEST(ComputerPlayer, PlaysWholeMatchesAgainstItself)
+{
+    // From the start positions, at an uneven frame rate: every match ends
+    // with a winner (or a draw) and every turn with a shot.
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        ComputerGame g;
+        g.addStartTanks();
+        ComputerPlayer::Settings settings;
+        settings.seed = seed * 10;
+        g.start({0, 1}, settings);
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> step(1.0 / 70, 1.0 / 20);
+        while (!g.w.match->gameOver && g.gameTime < 20 * 60.0)
+            g.frame(step(random));
+        ASSERT_TRUE(g.w.match->gameOver) << "decided within 20 minutes of game time";
+        EXPECT_GE(g.turnLengths.size(), 2u);
+        for (const double length : g.turnLengths)
+            EXPECT_LT(length, 30.0);
+        EXPECT_EQ(g.shots.size(), g.turnLengths.size()) << "one shot a turn";
+        const Tank& winner = *g.w.tanks[g.w.match->current];
+        const Tank& loser = *g.w.tanks[1 - g.w.match->current];
+        EXPECT_LE(loser.health, 0.0);
+        if (!g.w.match->drawn) {
+            EXPECT_GT(winner.health, 0.0);
+        }
+        EXPECT_EQ(g.deepest[0], 0.0f);
+        EXPECT_EQ(g.deepest[1], 0.0f);
+        EXPECT_FALSE(g.leftGrid);
+    }
+}
+
+TEST(ComputerPlayer, WinsAgainstAPersonWhoOnlyPasses)
+{
+    // The person presses C once, then holds Enter for good: it passes every
+    // turn of player 1 and does nothing to the computer's.
+    ComputerGame g;
+    g.addStartTanks();
+    g.start({});
+    for (int k = 0; k < 20; ++k) // past the switch keys' first half second
+        g.frame(1.0 / 30);
+    g.frame(1.0 / 30, {GLFW_KEY_C});
+    EXPECT_EQ(g.lines.str(), "Player 2: computer\n");
+    ASSERT_TRUE(g.playUntilDecided(1.0 / 30, 10 * 60.0, Enter));
+    EXPECT_FALSE(g.w.match->drawn);
+    EXPECT_EQ(g.w.match->current, 1u) << "player 2 wins";
+    EXPECT_DOUBLE_EQ(g.w.tanks[1]->health, 1.0);
+    for (std::size_t k = 0; k < g.turnLengths.size(); k += 2)
+        EXPECT_LT(g.turnLengths[k], 1.2) << "player 1's turns pass after their first second";
+    for (const auto& shot : g.shots)
+        EXPECT_EQ(shot.shooter, 1u);
+}
+
+TEST(ComputerPlayer, APersonsGameKeysDoNothingToItsTurn)
+{
+    // Every game key held at the keyboard through the computer's first turn.
+    const std::set<int> everything(std::begin(GameKeyCodes), std::end(GameKeyCodes));
+    ComputerGame g;
+    g.addStartTanks();
+    auto& computer = *g.w.tanks[0];
+    const glm::mat4 hull = computer.model;
+    g.start({0}, exact());
+    const double dt = 1.0 / 30;
+    for (double t = 0.0; t < 30.0 && g.turnLengths.empty(); t += dt)
+        g.frame(dt, everything);
+    ASSERT_EQ(g.turnLengths.size(), 1u) << "the turn ended by its shot";
+    ASSERT_EQ(g.shots.size(), 1u);
+    EXPECT_GE(g.shots[0].fired, ComputerPlayer::FireSeconds) << "Space at the keyboard did not fire";
+    EXPECT_GT(g.turnLengths[0], ComputerPlayer::FireSeconds) << "nor did Enter end the turn";
+    EXPECT_EQ(computer.model, hull) << "nor did W, S, A or D move the hull";
+    EXPECT_LT(g.shots[0].miss(), 0.3f) << "nor did J, L, I or K spoil its aim";
+}

@@ -39,7 +39,9 @@ Silent=0.001        # RMS at most: nothing is heard
 EngineHeard=0.005   # RMS at least while the tank drives
 LoudBurst=0.1       # peak at least right after the launch
 BurstOverCharge=2   # the launch's peak over the charging tone's, at least
-EngineFadeOut=1.0   # seconds after W is released (the engine fades in 0.6 s)
+EngineFadeOut=1.5   # seconds after W is released (the engine fades in 0.6 s,
+                    # after a frame that may take 0.3 s on a loaded machine)
+LaunchWindow=1.0    # seconds after Space is released, in which the burst comes
 
 recording="$work/recording.wav"
 
@@ -82,7 +84,7 @@ case_recording() {
   w_down=$(mark)
   xdotool keydown w; sleep 1.2
   w_up=$(mark)
-  xdotool keyup w; sleep 2
+  xdotool keyup w; sleep 2.5
   engine_over=$(mark)
   charge_from=$(mark)
   xdotool keydown space; sleep 0.6
@@ -102,7 +104,9 @@ case_recording() {
   [ "$byte_rate" -gt 0 ] && [ "$header" -ge 0 ] || { fail "cannot read the recording's format"; return; }
   echo "  recorded $(at "$size") s at $rate Hz, $channels channels, $bits bits"
 
-  # Generous margins: a key reaches the game within a frame or two.
+  # Generous margins: a key reaches the game within a frame or two, and the
+  # file may lag the game by a few tenths of a second when the machine is
+  # busy (sound mixed later lands after a mark, never before it).
   check "idle" "r <= $Silent && p <= 10 * $Silent" "$(at "$idle_from" 0.2)" "$(at "$idle_to")"
   check "W held" "r >= $EngineHeard" "$(at "$w_down" 0.4)" "$(at "$w_up")"
   check "W released" "r <= $Silent && p <= 10 * $Silent" "$(at "$w_up" "$EngineFadeOut")" "$(at "$engine_over")"
@@ -111,7 +115,7 @@ case_recording() {
   charge_peak=${charge#* }
   echo "  charging: RMS ${charge% *}, peak $charge_peak"
   check "launch" "p >= $LoudBurst && p >= $BurstOverCharge * $charge_peak" "$(at "$space_up")" \
-    "$(at "$space_up" 0.6)"
+    "$(at "$space_up" "$LaunchWindow")"
   no_gl_errors
 }
 

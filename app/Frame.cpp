@@ -5,6 +5,7 @@
 #include "app/Overlay.h"
 #include "app/World.h"
 #include "audio/GameSounds.h"
+#include "fx/EffectLayer.h"
 #include "game/Match.h"
 #include "scene/RenderProbe.h"
 #include "scene/Scene.h"
@@ -57,6 +58,8 @@ GLenum Frame::run(double dt, bool draw)
     if (computer != nullptr)
         step(ComputerStep, [&] { computer->update(dt); });
     step(MatchStep, [&] { match.update(dt); });
+    if (gl)
+        step(EffectsStep, [&] { world->effects->follow(match.events); });
     step(SceneUpdateStep, [&] { scene.update(dt); });
     if (gl)
         step(SoundStep, [&] { world->sounds->update(dt); });

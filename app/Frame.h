@@ -12,6 +12,7 @@ inline constexpr char ClearStep[] = "clear";                    // colour and de
 inline constexpr char DisplayOptionsStep[] = "display-options"; // the function keys
 inline constexpr char ComputerStep[] = "computer";              // its switch keys, its players' keys
 inline constexpr char MatchStep[] = "match";                    // the rules: turns, shots, strikes
+inline constexpr char EffectsStep[] = "effects";                // the strike effects follow the match's events
 inline constexpr char SceneUpdateStep[] = "scene-update";       // every object, in list order
 inline constexpr char SoundStep[] = "sound";                    // what the players hear now
 inline constexpr char SceneRenderStep[] = "scene-render";       // the shadow pass, then the lit pass
@@ -26,10 +27,11 @@ inline constexpr char GlErrorStep[] = "gl-error";               // one pending G
 // One frame with step dt (seconds, passed on unclamped) runs, in this order:
 // clear colour and depth; DisplayOptions update (dt); ComputerControl
 // update (dt), which sets the keys of the players the computer plays; Match
-// update (dt); Scene update (dt); GameSounds update (dt); Scene render;
-// Overlay draw; then one glGetError: a code other than GL_NO_ERROR prints
-// "OpenGL Error: " + glewGetErrorString(code) as one flushed line on
-// standard error. Nothing in it throws.
+// update (dt); the strike effects follow the events of that update; Scene
+// update (dt); GameSounds update (dt); Scene render; Overlay draw; then one
+// glGetError: a code other than GL_NO_ERROR prints "OpenGL Error: " +
+// glewGetErrorString(code) as one flushed line on standard error. Nothing in
+// it throws.
 class Frame {
 public:
     // Every step over a built world (its scene, match, display options,

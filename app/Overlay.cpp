@@ -3,6 +3,7 @@
 #include "app/HudModel.h"
 #include "game/Match.h"
 #include "game/Terrain.h"
+#include "gfx/SavedGlState.h"
 #include "gfx/ShaderProgram.h"
 #include "scene/Camera.h"
 #include "scene/Input.h"
@@ -187,68 +188,6 @@ void layoutHud(const HudModel& hud, Batch& b)
     }
 }
 
-// The state draw() changes, read before and put back after.
-struct SavedState {
-    GLint program = 0;
-    GLint viewport[4] = {0, 0, 0, 0};
-    GLint polygonMode[2] = {GL_FILL, GL_FILL};
-    GLint vertexArray = 0;
-    GLint arrayBuffer = 0;
-    GLint activeTexture = GL_TEXTURE0;
-    GLint texture = 0;
-    GLint blendSourceRgb = GL_ONE;
-    GLint blendDestRgb = GL_ZERO;
-    GLint blendSourceAlpha = GL_ONE;
-    GLint blendDestAlpha = GL_ZERO;
-    GLboolean depthTest = GL_FALSE;
-    GLboolean blend = GL_FALSE;
-    GLboolean cullFace = GL_FALSE;
-    GLboolean scissorTest = GL_FALSE;
-
-    SavedState()
-    {
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-        glActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        glGetIntegerv(GL_BLEND_SRC_RGB, &blendSourceRgb);
-        glGetIntegerv(GL_BLEND_DST_RGB, &blendDestRgb);
-        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSourceAlpha);
-        glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDestAlpha);
-        depthTest = glIsEnabled(GL_DEPTH_TEST);
-        blend = glIsEnabled(GL_BLEND);
-        cullFace = glIsEnabled(GL_CULL_FACE);
-        scissorTest = glIsEnabled(GL_SCISSOR_TEST);
-    }
-
-    static void setEnabled(GLenum capability, GLboolean on)
-    {
-        if (on)
-            glEnable(capability);
-        else
-            glDisable(capability);
-    }
-
-    void restore() const
-    {
-        setEnabled(GL_DEPTH_TEST, depthTest);
-        setEnabled(GL_BLEND, blend);
-        setEnabled(GL_CULL_FACE, cullFace);
-        setEnabled(GL_SCISSOR_TEST, scissorTest);
-        glBlendFuncSeparate(blendSourceRgb, blendDestRgb, blendSourceAlpha, blendDestAlpha);
-        glPolygonMode(GL_FRONT_AND_BACK, polygonMode[0]);
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        glBindTexture(GL_TEXTURE_2D, texture); // unit 0, made active by the constructor
-        glActiveTexture(activeTexture);
-        glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
-        glBindVertexArray(vertexArray);
-        glUseProgram(program);
-    }
-};
 
 } // namespace
 
@@ -377,7 +316,7 @@ void Overlay::draw(const HudModel& hud)
     if (vertices.empty())
         return;
 
-    const SavedState saved;
+    const SavedGlState saved; // what the draw below changes
     glViewport(0, 0, hud.width, hud.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -389,7 +328,7 @@ void Overlay::draw(const HudModel& hud)
     glUseProgram(program->id());
     glUniform2f(program->locations().screenSize, float(hud.width), float(hud.height));
     glUniform1i(program->locations().atlas, 0);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture); // SavedState left unit 0 active
+    glBindTexture(GL_TEXTURE_2D, atlasTexture); // SavedGlState left unit 0 active
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),

@@ -5,6 +5,8 @@
 #include "app/DisplayOptions.h"
 #include "app/Overlay.h"
 #include "audio/GameSounds.h"
+#include "fx/EffectLayer.h"
+#include "fx/Sky.h"
 #include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
@@ -198,6 +200,9 @@ void World::build(Input* input, AssemblyObserver* observer)
             = std::make_shared<WheelTrack>(TrackMarkCapacity, s, nullptr, particleProgram.get(), glm::mat4(1.0f));
     });
 
+    step("sky", [&] { sky = std::make_shared<Sky>(s); });
+    step("strike-effects", [&] { effects = std::make_shared<EffectLayer>(s, *ground, *water); });
+
     step("match", [&] {
         match = std::make_unique<Match>(s, bulletMesh.get(), generic);
         match->addTank(firstTank);
@@ -221,7 +226,9 @@ void World::build(Input* input, AssemblyObserver* observer)
         s->wheelTrack = wheelTrack.get();
 
         // The order of every update and render pass: the sun's shadow pass
-        // first, the water last (flying shells go behind it).
+        // first, then the world, the water last of it; the sky fills what
+        // the world left empty, and the effects' sprites, which write no
+        // depth, come after it. Flying shells go behind them all.
         s->add(sun);
         s->add(camera);
         s->add(ground);
@@ -229,6 +236,8 @@ void World::build(Input* input, AssemblyObserver* observer)
         s->add(secondTank);
         s->add(wheelTrack);
         s->add(water);
+        s->add(sky);
+        s->add(effects);
     });
 
     step("display-options", [&] { displayOptions = std::make_unique<DisplayOptions>(s, WindowTitle, &textureList); });
@@ -244,6 +253,8 @@ void World::release()
     overlay.reset(); // reads the sounds' muted flag
     computer.reset();
     sounds.reset(); // listens to the match, the camera and the input
+    effects.reset();
+    sky.reset();
     wheelTrack.reset();
     ground.reset();
     water.reset();

@@ -6,6 +6,7 @@ class AssemblyObserver;
 class Camera;
 class ComputerControl;
 class DisplayOptions;
+class EffectLayer;
 class GameSounds;
 class Input;
 class Match;
@@ -13,6 +14,7 @@ class Mesh;
 class Overlay;
 class Scene;
 class ShaderProgram;
+class Sky;
 class Sun;
 class Tank;
 class Terrain;
@@ -28,15 +30,15 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //
 // `build` loads every asset (paths relative to the working directory, under
 // "../shader/", "../texture/" and "../sound/") and assembles the scene: sun,
-// camera, ground, first tank, second tank, track marks, water; and the
-// sounds. It throws the loaders' std::runtime_error on any failure (a sound
-// file too); without an audio device it does not fail: the sounds play
-// silently and say so in one line on standard error. What was built so far
-// stays in the holders and `release` (also run by the destructor) frees it,
-// the sounds (their voices, then their buffers, then the audio device) before
-// what they listen to. `input` must outlive the world; a null one throws
-// std::invalid_argument before anything is built. Needs the GL context
-// current; `release` must run while it still is.
+// camera, ground, first tank, second tank, track marks, water, sky, strike
+// effects; and the sounds. It throws the loaders' std::runtime_error on any
+// failure (a sound file too); without an audio device it does not fail: the
+// sounds play silently and say so in one line on standard error. What was
+// built so far stays in the holders and `release` (also run by the
+// destructor) frees it, the sounds (their voices, then their buffers, then
+// the audio device) before what they listen to. `input` must outlive the
+// world; a null one throws std::invalid_argument before anything is built.
+// Needs the GL context current; `release` must run while it still is.
 //
 // The assembly runs as these named steps, in this order, each reported to
 // `observer` when one is given:
@@ -57,6 +59,9 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //   "camera"            the Camera on `input`
 //   "shadow-map"        the Sun with its shadow map
 //   "track-mark-pool"   the WheelTrack emitter
+//   "sky"               the Sky with its program
+//   "strike-effects"    the EffectLayer over the ground and the water: its
+//                       program, sprite batch and scorch map
 //   "match"             the Match over both tanks, the first one active
 //   "sounds"            the GameSounds: every file of "../sound/" read, the
 //                       audio device opened with a voice per sound
@@ -88,6 +93,8 @@ struct World {
     std::shared_ptr<Tank> firstTank;
     std::shared_ptr<Tank> secondTank;
     std::shared_ptr<WheelTrack> wheelTrack;
+    std::shared_ptr<Sky> sky;
+    std::shared_ptr<EffectLayer> effects;
 
     std::unique_ptr<Match> match;
     std::unique_ptr<GameSounds> sounds; // listens to the match, the camera and `input` (M is the person's key)

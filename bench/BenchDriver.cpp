@@ -20,7 +20,7 @@ constexpr double Ms = 1e3;
 constexpr double KiBPerMiB = 1024.0;
 constexpr double IdleTargetMs = 33.0;
 constexpr double BusyTargetMs = 50.0;
-constexpr double OwnWorkTargetMs = 0.2;
+constexpr double OwnWorkTargetMs = 0.3; // with the strike effects and the sky
 constexpr double SoundWorkTargetMs = 0.05;
 constexpr double SoundLoadTargetMs = 40.0;
 constexpr const char* SoundLoadStep = "sounds"; // World::build's step that reads the sounds and opens the device
@@ -362,6 +362,9 @@ void writeTargets(std::ostream& out, const StartupResults* startup, const std::v
             row("the computer's thinking, longest frame", "< " + fixed(ComputerPeakTargetMs, 0) + " ms",
                 thinking.max * Ms, thinking.max * Ms < ComputerPeakTargetMs, "ms");
         }
+        if (s.name == "blast+marks")
+            row("a blast and 1,000 marks, median", "≤ " + fixed(BusyTargetMs, 0) + " ms",
+                medianMs(valuesOf(s, "frame")), medianMs(valuesOf(s, "frame")) <= BusyTargetMs, "ms");
         if (s.name != "empty") {
             worstOwn = std::max(worstOwn, medianMs(valuesOf(s, "own")));
             worstSound = std::max(worstSound, medianMs(valuesOf(s, "sound")));

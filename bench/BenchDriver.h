@@ -10,7 +10,8 @@ struct BenchOptions {
     bool startup = true;
     bool frameTimes = true;
     bool perObject = true; // the per-object table of the "marks+shell" situation
-    std::vector<std::string> situations = {"empty", "idle", "driving", "shell", "marks", "marks+shell", "computer"};
+    std::vector<std::string> situations = {"empty", "idle",        "driving",     "shell", "marks",
+                                           "marks+shell", "blast+marks", "sky",   "computer"};
     std::string markdownPath; // also write the report there when not empty
     // With two or more entries: instead of the report, a comparison of these
     // folders (each laid out like the repository: shader/, texture/) played

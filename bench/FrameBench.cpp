@@ -8,8 +8,11 @@
 #include "bench/Clock.h"
 #include "bench/DrawGate.h"
 #include "bench/Report.h"
+#include "fx/EffectLayer.h"
+#include "fx/Sky.h"
 #include "game/Bullet.h"
 #include "game/Match.h"
+#include "game/MatchEvent.h"
 #include "game/Tank.h"
 #include "game/Terrain.h"
 #include "gfx/Gl.h"
@@ -80,6 +83,8 @@ struct Situation {
     bool drive;
     bool fire;
     bool fillMarks;
+    bool blasts = false;    // a strike in view every BlastInterval frames
+    bool lookUp = false;    // the camera looks up into the sky
     bool computer = false; // the computer plays both tanks
 };
 
@@ -87,8 +92,16 @@ const Situation Situations[] = {
     {"empty", false, false, false, false},      {"idle", true, false, false, false},
     {"driving", true, true, false, false},      {"shell", true, false, true, false},
     {"marks", true, false, false, true},        {"marks+shell", true, false, true, true},
-    {"computer", true, false, false, false, true},
+    {"blast+marks", true, false, false, true, true}, {"sky", true, false, false, false, false, true},
+    {"computer", true, false, false, false, false, false, true},
 };
+
+constexpr int BlastInterval = 30; // frames: a strike a second, so the last burst's smoke still hangs
+// Where the strikes of "blast+marks" fall in turn: dry ground in the start view.
+const glm::vec2 BlastPoints[] = {{-1.8f, 1.2f}, {1.6f, 1.8f}, {2.2f, -0.6f}, {-2.4f, -0.9f}};
+// The camera of "sky": at the start position, looking 60 degrees up.
+const glm::vec3 SkyEye(0.0f, -10.0f, 5.0f);
+const glm::vec3 SkyAhead(0.0f, 0.5f, 0.866f);
 
 
 // Presses the keys of one situation frame by frame and keeps the track-mark
@@ -116,6 +129,8 @@ public:
         if (situation.fillMarks)
             for (int k = 0; k < MarksPerFrame / 2; ++k)
                 emitPair();
+        if (situation.blasts && frame % BlastInterval == 0)
+            strike();
         ++frame;
     }
 
@@ -132,6 +147,17 @@ private:
             chargeLeft = ChargeFrames;
             ++shots;
         }
+    }
+
+    // A strike on dry ground, handed to the effects as the match reports one
+    // (the scorch map's upload happens here, outside the timed frame).
+    void strike()
+    {
+        const glm::vec2 p = BlastPoints[strikes++ % (sizeof(BlastPoints) / sizeof(BlastPoints[0]))];
+        MatchEvent event;
+        event.kind = MatchEvent::Kind::Strike;
+        event.position = glm::vec3(p, world.ground->heightAt(p.x, p.y));
+        world.effects->follow({event});
     }
 
     // Two marks, one under each track, at the next place along the loop.
@@ -156,6 +182,7 @@ private:
     ScriptedInput& input;
     int frame = 0;
     int chargeLeft = 0;
+    int strikes = 0;
     float travelled = 0.0f;
 };
 
@@ -175,6 +202,10 @@ std::string objectName(const World& world, const SceneObject* object)
         return "second-tank";
     if (object == world.wheelTrack.get())
         return "track-marks";
+    if (object == world.sky.get())
+        return "sky";
+    if (object == world.effects.get())
+        return "effects";
     if (dynamic_cast<const Bullet*>(object) != nullptr)
         return "shell";
     return "other";
@@ -297,6 +328,8 @@ public:
         if (situation.computer)
             for (const unsigned player : {0u, 1u})
                 world.computer->setComputer(player, true);
+        if (situation.lookUp) // the camera keeps its view until its keys or buttons move it
+            world.camera->view = glm::lookAt(SkyEye, SkyEye + SkyAhead, glm::vec3(0.0f, 0.0f, 1.0f));
         if (world.scene->getObject(0).get() != world.scene->sun)
             throw std::runtime_error("the sun is not first in the scene");
     }

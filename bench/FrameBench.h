@@ -17,6 +17,11 @@
 //   "marks+shell"  both of the last two
 //   "computer"     the computer plays both tanks (C and X); its plain frames
 //                  also report the frame's computer step ("computer")
+//   "blast+marks"  the full track-mark pool and a strike on dry ground in
+//                  view every second, handed to the strike effects as the
+//                  match reports one (burst, flash, scorch marks piling up)
+//   "sky"          nothing pressed, the camera looking 60 degrees up: the
+//                  sky fills the picture
 //
 // Each situation warms up, then runs `frames` plain frames (the game's own
 // frame, rendering finished with glFinish before the clock is read), then

@@ -9,10 +9,12 @@ ProgramLocations ProgramLocations::lookUp(GLuint program)
     static constexpr Name Uniforms[] = {
         {&ProgramLocations::M, "M"},
         {&ProgramLocations::V, "V"},
+        {&ProgramLocations::P, "P"},
         {&ProgramLocations::MV, "MV"},
         {&ProgramLocations::MVP, "MVP"},
         {&ProgramLocations::depthBiasMVP, "depthBiasMVP"},
         {&ProgramLocations::depthMVP, "depthMVP"},
+        {&ProgramLocations::skyFromClip, "skyFromClip"},
         {&ProgramLocations::colorTexture, "colorTexture"},
         {&ProgramLocations::shadowMap, "shadowMap"},
         {&ProgramLocations::colorMode, "colorMode"},
@@ -20,6 +22,9 @@ ProgramLocations ProgramLocations::lookUp(GLuint program)
         {&ProgramLocations::lightColor, "lightColor"},
         {&ProgramLocations::lightPower, "lightPower"},
         {&ProgramLocations::lightPosition, "lightPosition"},
+        {&ProgramLocations::scorchMap, "scorchMap"},
+        {&ProgramLocations::scorchArea, "scorchArea"},
+        {&ProgramLocations::strikeFlash, "strikeFlash"},
         {&ProgramLocations::screenSize, "screenSize"},
         {&ProgramLocations::atlas, "atlas"},
     };

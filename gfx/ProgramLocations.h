@@ -8,14 +8,17 @@
 // A name the program does not declare (or whose use the compiler removed) is
 // -1: GL ignores glUniform* calls at -1, and users skip attributes at -1.
 struct ProgramLocations {
-    // Matrices: object to world, world to eye, object to eye, object to clip,
-    // world to shadow map, world to the light's clip space.
+    // Matrices: object to world, world to eye, eye to clip, object to eye,
+    // object to clip, world to shadow map, world to the light's clip space,
+    // clip space to the sky's world directions.
     GLint M = -1;
     GLint V = -1;
+    GLint P = -1;
     GLint MV = -1;
     GLint MVP = -1;
     GLint depthBiasMVP = -1;
     GLint depthMVP = -1;
+    GLint skyFromClip = -1;
     // Lit pass: samplers, colour mode, tank tint, the sun's light.
     GLint colorTexture = -1;
     GLint shadowMap = -1;
@@ -24,6 +27,10 @@ struct ProgramLocations {
     GLint lightColor = -1;
     GLint lightPower = -1;
     GLint lightPosition = -1;
+    // Lit pass: what strikes add (the scorch map, the area it covers, the flash).
+    GLint scorchMap = -1;
+    GLint scorchArea = -1;
+    GLint strikeFlash = -1;
     // Overlay.
     GLint screenSize = -1;
     GLint atlas = -1;

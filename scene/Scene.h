@@ -1,4 +1,6 @@
 #pragma once
+#include "scene/StrikeLight.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -45,6 +47,8 @@ public:
     // Sees the boundaries of every frame step, object draw and shadow-pass
     // part while set (see RenderProbe.h); null in the game.
     RenderProbe* probe = nullptr;
+    // What strikes add to every lit draw; set by the strike effects.
+    StrikeLight strikeLight;
 
 private:
     std::shared_ptr<Camera> camera;

@@ -123,6 +123,12 @@ void SceneObject::render()
         glBindTexture(GL_TEXTURE_2D, mesh->texture()->id());
         glUniform1i(at.colorTexture, ColorTextureUnit);
     }
+    const StrikeLight& strike = scene->strikeLight;
+    glActiveTexture(GL_TEXTURE0 + ScorchMapUnit);
+    glBindTexture(GL_TEXTURE_2D, strike.scorchMap);
+    glUniform1i(at.scorchMap, ScorchMapUnit);
+    glUniform4fv(at.scorchArea, 1, glm::value_ptr(strike.scorchArea));
+    glUniform4fv(at.strikeFlash, 1, glm::value_ptr(strike.flash));
     glActiveTexture(GL_TEXTURE0 + ShadowMapUnit);
     glBindTexture(GL_TEXTURE_2D, sun.depthTexture());
     glUniform1i(at.shadowMap, ShadowMapUnit);

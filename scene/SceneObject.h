@@ -13,6 +13,7 @@ class ShaderProgram;
 // Texture units shared by every lit draw and the generic shader.
 constexpr GLint ColorTextureUnit = 0;
 constexpr GLint ShadowMapUnit = 1;
+constexpr GLint ScorchMapUnit = 2;
 
 // Base of every world object: a mesh drawn with a program, a model matrix
 // relative to the parent (to the world for top-level objects), the colour
@@ -29,7 +30,8 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
 
     // Lit pass: draws the mesh with `program`, seen by the scene's camera, lit
-    // and shadowed by the scene's sun, then the children. Does nothing (not
+    // and shadowed by the scene's sun, flashed and scorched by its
+    // StrikeLight (scorch map on unit ScorchMapUnit), then the children. Does nothing (not
     // even for the children) while program, mesh or scene is null.
     // Leaves GL_TEXTURE1 as the active texture unit.
     virtual void render();

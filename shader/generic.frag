@@ -23,6 +23,14 @@
 // flat ground the push is straight up, so shadows stay under their casters; a
 // caster less than 0.065 units above a surface does not shadow it.
 //
+// Strikes: a strike's flash is a warm point light at strikeFlash.xyz with
+// strength strikeFlash.w (0: none), falling off with the square of the
+// distance, that lights every surface facing it. The ground is darkened
+// towards charred black by the scorch map (unit 2, one channel, 0 clean to
+// 1 charred), which covers the world rectangle scorchArea = (minX, minY,
+// 1 / width, 1 / depth). Both cost a few operations per fragment whether or
+// not a strike is showing; with no map bound the lookup reads 0.
+//
 // Materials (colorMode): 1 the shell, its texture bright and self-lit; 2 a
 // tank, tinted by uniformColor (clamped: health out of 0..1 gives values out
 // of range); 3 the ground, coloured by height and slope; 4 the water, its
@@ -43,6 +51,9 @@ uniform vec4 lightPower;
 uniform vec3 lightPosition;
 uniform mat4 V;            // world to eye
 uniform mat4 depthBiasMVP; // world to shadow map: (s, t, depth) in [0, 1]
+uniform sampler2D scorchMap; // unit 2
+uniform vec4 scorchArea;     // (minX, minY, 1 / width, 1 / depth) of the map
+uniform vec4 strikeFlash;    // world position, strength
 
 out vec4 fragColor;
 
@@ -56,6 +67,10 @@ const float DepthBias = 0.0003;       // depth units, 0.015 world units
 const float FadeStart = 17.0;         // distance where the far edge starts to dim
 const float FadeEnd = 20.0;           // the camera's far plane
 const float FarDim = 0.6;
+const vec3 FlashColor = vec3(1.0, 0.62, 0.3);
+const float FlashFalloff = 1.5;       // per squared world unit
+const vec3 Charred = vec3(0.07, 0.06, 0.05);
+const float ScorchDepth = 0.9;        // how far a fully charred texel darkens the ground
 
 // Ground bands in world z; the water stands at about 0.3 to 0.35.
 const float ShoreLow = 0.28;          // wet sand below, dry sand above
@@ -99,6 +114,7 @@ void main()
     float nl = dot(n, l);
     float facing = max(dot(n, h), 0.0);
     vec3 tex = texture(colorTexture, texCoord).rgb;
+    float scorch = texture(scorchMap, (world.xy - scorchArea.xy) * scorchArea.zw).r;
 
     vec3 base = vec3(0.62, 0.62, 0.60);
     float shininess = 24.0;
@@ -113,9 +129,9 @@ void main()
         shininess = 40.0;
         gloss = 0.35;
     } else if (colorMode == 3) {
-        base = groundColor(world.z, n.z);
+        base = mix(groundColor(world.z, n.z), Charred, ScorchDepth * scorch);
         shininess = 8.0;
-        gloss = 0.04;
+        gloss = 0.04 * (1.0 - scorch);
     } else if (colorMode == 4) {
         base = tex;
         shininess = 60.0;
@@ -133,6 +149,10 @@ void main()
     vec3 color = base * (ambient + direct * max((nl + Wrap) / (1.0 + Wrap), 0.0))
         + direct * (gloss * pow(facing, shininess) * step(0.0, nl));
     color = mix(color, base, selfLit);
+    vec3 toFlash = strikeFlash.xyz - world;
+    float flashDistance2 = dot(toFlash, toFlash);
+    float flashFacing = max(dot(n, toFlash) * inversesqrt(flashDistance2 + 1e-6), 0.0);
+    color += base * FlashColor * (strikeFlash.w * flashFacing / (1.0 + FlashFalloff * flashDistance2));
     color *= 1.0 - FarDim * ramp(FadeStart * FadeStart, FadeEnd * FadeEnd, eyeDistance2);
     fragColor = vec4(color, alpha);
 }

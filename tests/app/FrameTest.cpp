@@ -1,12 +1,15 @@
 // The game's frame over the real World, watched through the scene's probe:
 // its steps in the order of the game loop, the shadow pass inside the sun's
 // render with every object's depth draw between the map's clear and its
-// mip-maps, then the lit draws in list order, flying shells last; the
-// world's sounds, updated by the frame; and the frame's own GL error check.
+// mip-maps, then the lit draws in list order (the world, the sky, the strike
+// effects), flying shells last; the world's sounds, updated by the frame;
+// and the frame's own GL error check.
 #include "FrameLog.h"
 
 #include "app/Overlay.h"
 #include "audio/GameSounds.h"
+#include "fx/EffectLayer.h"
+#include "fx/Sky.h"
 #include "game/Bullet.h"
 #include "game/Match.h"
 #include "game/Tank.h"
@@ -39,6 +42,8 @@ std::string nameIn(const World& world, const SceneObject* object)
         {world.secondTank.get(), "second-tank"},
         {world.wheelTrack.get(), "track-marks"},
         {world.water.get(), "water"},
+        {world.sky.get(), "sky"},
+        {world.effects.get(), "effects"},
         {world.match->shell.get(), "shell"},
     };
     for (const auto& [known, name] : names)
@@ -52,8 +57,8 @@ std::string nameIn(const World& world, const SceneObject* object)
 // renders are the lit pass.
 std::vector<std::string> drawnFrame(const std::vector<std::string>& objects)
 {
-    std::vector<std::string> lines = {"clear",        "display-options", "computer",    "match",
-                                      "scene-update", "sound",           "scene-render"};
+    std::vector<std::string> lines = {"clear",   "display-options", "computer", "match",
+                                      "effects", "scene-update",    "sound",    "scene-render"};
     lines.push_back("  render " + objects.front());
     lines.push_back("    map-clear");
     for (const std::string& object : objects)
@@ -66,8 +71,8 @@ std::vector<std::string> drawnFrame(const std::vector<std::string>& objects)
     return lines;
 }
 
-const std::vector<std::string> StartObjects = {"sun",         "camera",      "ground", "first-tank",
-                                               "second-tank", "track-marks", "water"};
+const std::vector<std::string> StartObjects = {"sun",         "camera",      "ground", "first-tank", "second-tank",
+                                               "track-marks", "water",       "sky",    "effects"};
 
 struct Case {
     const char* what;
@@ -83,7 +88,7 @@ TEST(GameFrame, RunsItsStepsAndPassesInTheGameOrder)
     const Case cases[] = {
         {"the first frame", [](LiveWorld&) {}, true, drawnFrame(StartObjects)},
         {"a frame that does not draw", [](LiveWorld&) {}, false,
-         {"display-options", "computer", "match", "scene-update", "sound", "gl-error"}},
+         {"display-options", "computer", "match", "effects", "scene-update", "sound", "gl-error"}},
         {"a shell in flight",
          [](LiveWorld& w) {
              w.frames(10, Dt, {GLFW_KEY_SPACE}); // the shell is made and charged

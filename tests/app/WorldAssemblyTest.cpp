@@ -5,6 +5,8 @@
 #include "app/AssemblyObserver.h"
 #include "app/World.h"
 #include "audio/GameSounds.h"
+#include "fx/EffectLayer.h"
+#include "fx/Sky.h"
 #include "game/TurnInput.h"
 #include "scene/Scene.h"
 #include "support/GlContext.h"
@@ -44,6 +46,8 @@ std::set<std::string> filled(const World& w)
         {w.camera != nullptr, "camera"},
         {w.sun != nullptr, "sun"},
         {w.wheelTrack != nullptr, "wheel track"},
+        {w.sky != nullptr, "sky"},
+        {w.effects != nullptr, "strike effects"},
         {w.match != nullptr, "match"},
         {w.sounds != nullptr, "sounds"},
         {w.turnInput != nullptr, "turn input"},
@@ -119,6 +123,8 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
         {"camera", "camera"},
         {"shadow-map", "sun"},
         {"track-mark-pool", "wheel track"},
+        {"sky", "sky"},
+        {"strike-effects", "strike effects"},
         {"match", "match"},
         {"sounds", "sounds"},
         {"computer-players", "computer, turn input"},

@@ -181,6 +181,8 @@ std::vector<Case> cases()
                },
                notCompiled, true),
         special("missing", "shader/overlay.frag", Missing, "Could not open file"),
+        special("missing", "shader/sky.frag", Missing, "Could not open file"),
+        broken("cut in half", "shader/sprite.vert", half, notCompiled, true),
 
         // 24-bit textures.
         special("missing", "texture/Sun.bmp", Missing, "File not found"),

@@ -29,11 +29,10 @@ constexpr int Second = 60; // frames
 constexpr int HiddenWidth = 800; // the hidden test window's real back buffer
 constexpr int HiddenHeight = 600;
 // Seen from the start position at any aspect ratio, the ground and the lake
-// fill the bottom centre of the picture and the night sky above is black.
+// fill the bottom centre of the picture and the sky shows above them.
 const Region GroundAhead{0.4, 0.0, 0.6, 0.08};
 const Region SkyAhead{0.4, 0.55, 0.6, 0.75};
 constexpr double MostlyDrawn = 0.9;
-constexpr double MostlyBlack = 0.02;
 constexpr double SamePicture = 0.02;     // share of pixels allowed to differ (the HUD's clock)
 constexpr int PixelTolerance = 8;
 constexpr int MaxFlightFrames = 200 * Second;
@@ -103,7 +102,7 @@ protected:
             && w->input.framebufferWidth <= HiddenWidth && w->input.framebufferHeight <= HiddenHeight) {
             const Picture picture = visiblePicture(w->input);
             EXPECT_GT(drawnShare(picture, GroundAhead), MostlyDrawn);
-            EXPECT_LT(drawnShare(picture, SkyAhead), MostlyBlack);
+            EXPECT_GT(skyShare(picture, SkyAhead), MostlyDrawn);
         }
         expectTankSound(*w->world.firstTank);
         expectTankSound(*w->world.secondTank);

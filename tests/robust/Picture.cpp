@@ -22,22 +22,37 @@ Picture readPicture(int width, int height)
     return picture;
 }
 
-double drawnShare(const Picture& picture, const Region& region)
+namespace {
+
+// Share of the pixels in `region` for which `counts` holds.
+template <typename Counts> double shareOf(const Picture& picture, const Region& region, Counts&& counts)
 {
     const int x0 = static_cast<int>(region.left * picture.width);
     const int x1 = static_cast<int>(region.right * picture.width);
     const int y0 = static_cast<int>(region.bottom * picture.height);
     const int y1 = static_cast<int>(region.top * picture.height);
     std::size_t pixels = 0;
-    std::size_t drawn = 0;
+    std::size_t counted = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const unsigned char* c = &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * Channels];
             ++pixels;
-            if (c[0] != 0 || c[1] != 0 || c[2] != 0)
-                ++drawn;
+            if (counts(c))
+                ++counted;
         }
-    return pixels == 0 ? 0.0 : double(drawn) / double(pixels);
+    return pixels == 0 ? 0.0 : double(counted) / double(pixels);
+}
+
+} // namespace
+
+double drawnShare(const Picture& picture, const Region& region)
+{
+    return shareOf(picture, region, [](const unsigned char* c) { return c[0] != 0 || c[1] != 0 || c[2] != 0; });
+}
+
+double skyShare(const Picture& picture, const Region& region)
+{
+    return shareOf(picture, region, [](const unsigned char* c) { return c[2] > c[0] && c[2] > c[1]; });
 }
 
 double differingShare(const Picture& a, const Picture& b, int delta)

@@ -23,6 +23,9 @@ struct Region {
 // Share of the pixels (0 to 1) in `region` that are not the clear colour,
 // black; 0 for a region without pixels.
 double drawnShare(const Picture& picture, const Region& region = Region());
+// Share of the pixels (0 to 1) in `region` that show the sky: blue above
+// both red and green; 0 for a region without pixels.
+double skyShare(const Picture& picture, const Region& region = Region());
 // Share of pixels (0 to 1) whose largest channel difference exceeds `delta`;
 // the pictures must have the same size.
 double differingShare(const Picture& a, const Picture& b, int delta);

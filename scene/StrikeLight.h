@@ -1,0 +1,18 @@
+#pragma once
+#include "gfx/Gl.h"
+
+#include <glm/vec4.hpp>
+
+// What strikes add to the lit pass: every lit draw (SceneObject::render)
+// hands these to the generic shader. Set by the strike effects; all zero (no
+// flash, no scorch map) without them.
+struct StrikeLight {
+    // A strike's flash: a point light at world xyz with strength w; a
+    // strength of 0 lights nothing.
+    glm::vec4 flash{0.0f};
+    // The ground's scorch darkness map (a GL texture name, 0 for none) and
+    // the rectangle of the world's horizontal plane it covers, as
+    // (minX, minY, 1 / width, 1 / depth).
+    GLuint scorchMap = 0;
+    glm::vec4 scorchArea{0.0f};
+};

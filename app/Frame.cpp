@@ -6,6 +6,7 @@
 #include "app/KeysCard.h"
 #include "app/Overlay.h"
 #include "app/World.h"
+#include "audio/GameSounds.h"
 #include "fx/EffectLayer.h"
 #include "game/Bullet.h"
 #include "game/Match.h"
@@ -77,6 +78,8 @@ GLenum Frame::run(double dt, bool draw)
     if (gl)
         step(FeedbackStep, [&] { followMatch(*world, match, *scene.input, dt); });
     step(SceneUpdateStep, [&] { scene.update(dt); });
+    if (gl)
+        step(SoundStep, [&] { world->sounds->update(dt); });
     if (drawing)
         step(SceneRenderStep, [&] { scene.render(); });
     if (drawing)

@@ -15,6 +15,7 @@ inline constexpr char MatchStep[] = "match";                    // the rules: tu
 inline constexpr char EffectsStep[] = "effects";                // the strike effects follow the match's events
 inline constexpr char FeedbackStep[] = "feedback";              // shot trails, damage figures, keys card
 inline constexpr char SceneUpdateStep[] = "scene-update";       // every object, in list order
+inline constexpr char SoundStep[] = "sound";                    // what the players hear now
 inline constexpr char SceneRenderStep[] = "scene-render";       // the shadow pass, then the lit pass
 inline constexpr char OverlayStep[] = "overlay";                // the read-out over the picture
 inline constexpr char GlErrorStep[] = "gl-error";               // one pending GL error reported
@@ -28,16 +29,16 @@ inline constexpr char GlErrorStep[] = "gl-error";               // one pending G
 // clear colour and depth; DisplayOptions update (dt); ComputerControl
 // update (dt), which sets the keys of the players the computer plays; Match
 // update (dt); the strike effects follow the events of that update; the
-// feedback that follows them and the keys (the ShotTrail with the flying
-// shell, the DamageNumbers with dt, the KeysCard); Scene
-// update (dt); Scene render; Overlay draw; then one glGetError: a code
-// other than GL_NO_ERROR prints "OpenGL Error: " + glewGetErrorString(code)
-// as one flushed line on standard error. Nothing in it throws.
+// feedback follows them and the keys (the ShotTrail with the flying shell,
+// the DamageNumbers with dt, the KeysCard); Scene update (dt); GameSounds
+// update (dt); Scene render; Overlay draw; then one glGetError: a code other
+// than GL_NO_ERROR prints "OpenGL Error: " + glewGetErrorString(code) as one
+// flushed line on standard error. Nothing in it throws.
 class Frame {
 public:
     // Every step over a built world (its scene, match, display options,
-    // feedback and overlay), which must outlive the frame. Needs the GL context current
-    // whenever run() is called.
+    // feedback, sounds and overlay), which must outlive the frame. Needs the
+    // GL context current whenever run() is called.
     explicit Frame(World& world);
     // The rules' steps only, over parts that a test built without GL: the
     // ComputerControl update when `computer` is given, the Match update, then

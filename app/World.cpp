@@ -6,6 +6,7 @@
 #include "app/DisplayOptions.h"
 #include "app/KeysCard.h"
 #include "app/Overlay.h"
+#include "audio/GameSounds.h"
 #include "fx/EffectLayer.h"
 #include "fx/Sky.h"
 #include "game/Gun.h"
@@ -31,6 +32,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -114,6 +116,8 @@ World::~World() { release(); }
 
 void World::build(Input* input, AssemblyObserver* observer)
 {
+    if (input == nullptr)
+        throw std::invalid_argument("the world needs an input");
     const auto step = [observer](const char* name, auto&& work) {
         if (observer != nullptr)
             observer->beforeStep(name);
@@ -213,6 +217,7 @@ void World::build(Input* input, AssemblyObserver* observer)
         match->addTank(secondTank);
         firstTank->active = true;
     });
+    step("sounds", [&] { sounds = std::make_unique<GameSounds>(*match, *camera, *input); });
 
     step("computer-players", [&] {
         turnInput = std::make_unique<TurnInput>(input);
@@ -251,16 +256,18 @@ void World::build(Input* input, AssemblyObserver* observer)
         keysCard = std::make_unique<KeysCard>();
         overlay = std::make_unique<Overlay>(s, match.get());
         overlay->showComputerPlayers(turnInput.get());
+        overlay->showSoundOff(sounds->mutedFlag());
         overlay->show(HudFeeds{damageNumbers.get(), keysCard.get()});
     });
 }
 
 void World::release()
 {
-    overlay.reset();
+    overlay.reset(); // reads the sounds' muted flag, the damage figures and the keys card
     keysCard.reset();
     damageNumbers.reset();
     computer.reset();
+    sounds.reset(); // listens to the match, the camera and the input
     shotTrail.reset();
     effects.reset();
     sky.reset();

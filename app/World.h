@@ -8,6 +8,7 @@ class ComputerControl;
 class DamageNumbers;
 class DisplayOptions;
 class EffectLayer;
+class GameSounds;
 class Input;
 class KeysCard;
 class Match;
@@ -31,12 +32,17 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 // the tests all build it here.
 //
 // `build` loads every asset (paths relative to the working directory, under
-// "../shader/" and "../texture/") and assembles the scene: sun, camera,
-// ground, first tank, second tank, track marks, water, sky, strike effects,
-// shot trails. It throws the loaders'
-// std::runtime_error on any failure; what was built so far stays in the
-// holders and `release` (also run by the destructor) frees it. Needs the GL
-// context current; `release` must run while it still is.
+// "../shader/", "../texture/" and "../sound/") and assembles the scene: sun,
+// camera, ground, first tank, second tank, track marks, water, sky, strike
+// effects, shot trails; and the sounds. It throws the loaders'
+// std::runtime_error on any failure (a sound file too); without an audio
+// device it does not fail: the sounds play silently and say so in one line on
+// standard error. What was built so far stays in the holders and `release`
+// (also run by the destructor) frees it, the sounds (their voices, then their
+// buffers, then the audio device) before what they listen to. `input` must
+// outlive the world; a null one throws std::invalid_argument before anything
+// is built. Needs the GL context current; `release` must run while it still
+// is.
 //
 // The assembly runs as these named steps, in this order, each reported to
 // `observer` when one is given:
@@ -62,12 +68,14 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //   "strike-effects"    the EffectLayer over the ground and the water: its
 //                       program, sprite batch and scorch map
 //   "match"             the Match over both tanks, the first one active
+//   "sounds"            the GameSounds: every file of "../sound/" read, the
+//                       audio device opened with a voice per sound
 //   "computer-players"  the TurnInput over `input` that the Scene reads, and
 //                       the ComputerControl that plays through it
 //   "scene-links"       the Scene's links and its ordered list
 //   "display-options"   the DisplayOptions
-//   "overlay"           the Overlay, with the damage figures and the keys
-//                       card it shows
+//   "overlay"           the Overlay, showing the sounds' "Sound off" mark,
+//                       with the damage figures and the keys card it shows
 struct World {
     World();
     ~World();
@@ -97,6 +105,7 @@ struct World {
     std::shared_ptr<EffectLayer> effects;
 
     std::unique_ptr<Match> match;
+    std::unique_ptr<GameSounds> sounds; // listens to the match, the camera and `input` (M is the person's key)
     std::unique_ptr<TurnInput> turnInput; // the scene's input: `input`, or the computer's keys in its turns
     std::unique_ptr<ComputerControl> computer;
     std::unique_ptr<DisplayOptions> displayOptions;

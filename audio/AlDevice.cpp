@@ -1,10 +1,13 @@
 #include "audio/AlDevice.h"
 
+#include "audio/QuietBackendLog.h"
+
 #include <stdexcept>
 #include <utility>
 
 AlDevice::AlDevice()
 {
+    const QuietBackendLog quiet; // the caller says what failed, in one line
     deviceHandle = alcOpenDevice(nullptr);
     if (deviceHandle == nullptr)
         throw std::runtime_error("no audio device");

@@ -8,7 +8,9 @@
 // Sole owner: not copyable; moving empties the source (which then closes
 // nothing). Throws std::runtime_error "no audio device" when no device
 // opens, "the audio device refused a context" when no context can be made
-// current (the device is closed again).
+// current (the device is closed again). While it looks for the device, the
+// libraries' own complaints are kept off standard error (QuietBackendLog),
+// unless ALSOFT_LOGLEVEL is set.
 class AlDevice {
 public:
     AlDevice();

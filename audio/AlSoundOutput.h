@@ -22,7 +22,10 @@
 // the lack of a device. Not copyable or movable (the sources hold buffers).
 class AlSoundOutput : public SoundOutput {
 public:
-    static constexpr float ReferenceDistance = 4.0f; // world units
+    // World units. About the camera's distance from the tanks at the start
+    // (11.6 units): there a tank is heard at 0.69 of full loudness, a strike
+    // across the 16-unit field at about half of that.
+    static constexpr float ReferenceDistance = 8.0f;
     static constexpr float RolloffFactor = 1.0f;
 
     // `sounds` holds SoundCount sounds in the order of Sound; fewer or more

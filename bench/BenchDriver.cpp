@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -20,6 +21,9 @@ constexpr double KiBPerMiB = 1024.0;
 constexpr double IdleTargetMs = 33.0;
 constexpr double BusyTargetMs = 50.0;
 constexpr double OwnWorkTargetMs = 0.3; // with the strike effects and the sky
+constexpr double SoundWorkTargetMs = 0.05;
+constexpr double SoundLoadTargetMs = 40.0;
+constexpr const char* SoundLoadStep = "sounds"; // World::build's step that reads the sounds and opens the device
 constexpr double StartupRatioTarget = 1.5;
 constexpr double MemoryHeadroomMiB = 64.0;
 constexpr double ComputerMeanTargetMs = 0.1; // the computer's thinking, averaged over its frames
@@ -67,6 +71,13 @@ std::string loadAverage()
     std::string oneMinute;
     file >> oneMinute;
     return oneMinute.empty() ? "unknown" : oneMinute;
+}
+
+// The audio device the bench's children open: OpenAL Soft's driver list.
+std::string audioDevice()
+{
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    return std::string("(ALSOFT_DRIVERS=") + (drivers != nullptr ? drivers : "unset") + ")";
 }
 
 std::string today()
@@ -270,15 +281,17 @@ void writeFrames(std::ostream& out, const std::vector<SituationResults>& all, co
         << "The same situations with a glFinish after each part; ms, medians. \"own\" is the game's own per-frame work: "
         << "display options, Match and Scene updates, plus the Scene's render traversal with every uniform and buffer "
         << "upload but with the draw calls, clears and mip-map generation skipped (it is contained in shadow + lit). "
+        << "\"sound\" is the game's own sound work, part of the update (OpenAL mixes in a thread of its own; the "
+        << "bench plays on its device " << audioDevice() << "). "
         << "\"issue\" is the time the CPU spends issuing a pass before glFinish (our traversal plus the driver's "
         << "vertex work and binning).\n\n"
-        << "| situation | own | of which update | clear | shadow pass | (issue) | lit pass | (issue) | overlay | swap "
-        << "| sum |\n|---|---|---|---|---|---|---|---|---|---|---|\n";
+        << "| situation | own | of which update | of which sound | clear | shadow pass | (issue) | lit pass | (issue) "
+        << "| overlay | swap | sum |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const SituationResults& s : all) {
         if (s.name == "empty")
             continue;
         out << "| " << s.name << " | " << fixed(medianMs(valuesOf(s, "own")), 3) << " | "
-            << fixed(medianMs(valuesOf(s, "update")), 3);
+            << fixed(medianMs(valuesOf(s, "update")), 3) << " | " << fixed(medianMs(valuesOf(s, "sound")), 4);
         for (const char* key : {"clear", "shadow", "shadow.issue", "lit", "lit.issue", "overlay", "swap", "split"})
             out << " | " << fixed(medianMs(valuesOf(s, key)), 1);
         out << " |\n";
@@ -333,6 +346,7 @@ void writeTargets(std::ostream& out, const StartupResults* startup, const std::v
             << " " << unit << " | " << (met ? "yes" : "**no**") << " |\n";
     };
     double worstOwn = 0.0;
+    double worstSound = 0.0;
     double worstRss = 0.0;
     for (const SituationResults& s : all) {
         if (s.name == "idle")
@@ -353,13 +367,21 @@ void writeTargets(std::ostream& out, const StartupResults* startup, const std::v
                 medianMs(valuesOf(s, "frame")), medianMs(valuesOf(s, "frame")) <= BusyTargetMs, "ms");
         if (s.name != "empty") {
             worstOwn = std::max(worstOwn, medianMs(valuesOf(s, "own")));
+            worstSound = std::max(worstSound, medianMs(valuesOf(s, "sound")));
             worstRss = std::max(worstRss, summarize(s.rssMiB).max);
         }
     }
     if (worstOwn > 0.0)
         row("own per-frame work, median of the busiest situation", "< " + fixed(OwnWorkTargetMs, 1) + " ms",
             worstOwn, worstOwn < OwnWorkTargetMs, "ms");
+    if (worstOwn > 0.0)
+        row("own sound work per frame, median of the busiest situation", "< " + fixed(SoundWorkTargetMs, 2) + " ms",
+            worstSound, worstSound < SoundWorkTargetMs, "ms");
     if (startup != nullptr) {
+        for (const auto& [name, values] : startup->phases)
+            if (name == SoundLoadStep)
+                row("loading the sounds (world step \"" + name + "\"), median", "< " + fixed(SoundLoadTargetMs, 0) +
+                    " ms", medianMs(values), medianMs(values) < SoundLoadTargetMs, "ms");
         const double ratio = medianMs(startup->gameFirstFrame) / medianMs(startup->bareFirstFrame);
         row("start-up to the first presented frame, game / bare", "≤ " + fixed(StartupRatioTarget, 1) + " ×", ratio,
             ratio <= StartupRatioTarget, "×");
@@ -392,7 +414,7 @@ int runBench(const BenchOptions& options)
         << "- renderer: " << infoText(situations, "info.renderer") << ", OpenGL "
         << infoText(situations, "info.version") << "\n"
         << "- LP_NUM_THREADS: " << (threads != nullptr ? threads : "unset (llvmpipe uses one thread per core)")
-        << "\n- measured: " << today() << "; load average (1 min) " << loadBefore << " before, " << loadAverage()
+        << "\n- audio: OpenAL Soft " << audioDevice() << "\n- measured: " << today() << "; load average (1 min) " << loadBefore << " before, " << loadAverage()
         << " after\n\n";
     if (options.startup)
         writeStartup(out, startup, options.startupRuns);

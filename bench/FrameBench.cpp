@@ -219,10 +219,13 @@ bool is(const char* part, const char* name) { return std::strcmp(part, name) == 
 // Reads the clock at the boundaries of one frame's parts that the split
 // needs, finishing the GL work issued so far where a part's drawing must
 // count: the window's clear, the shadow pass (the sun's render), the lit
-// pass (the rest of the scene's render) and the overlay. At the start of the
-// scene's render it first runs that render once more with the draw gate
-// closed: the game's own work in both passes (traversal, state, uniforms,
-// uploads) without the driver's drawing. The probe stands aside meanwhile.
+// pass (the rest of the scene's render) and the overlay; and, within the
+// updates, the sound step (the game's own sound work: OpenAL mixes in a
+// thread of its own, which the step only hands its settings to). At the
+// start of the scene's render it first runs that render once more with the
+// draw gate closed: the game's own work in both passes (traversal, state,
+// uniforms, uploads) without the driver's drawing. The probe stands aside
+// meanwhile.
 class SplitProbe : public RenderProbe {
 public:
     SplitProbe(Scene& scene, const SceneObject* sun)
@@ -233,6 +236,8 @@ public:
 
     void begin(const char* part, const SceneObject*) override
     {
+        if (is(part, SoundStep))
+            soundStarted = monotonicSeconds();
         if (!is(part, SceneRenderStep))
             return;
         updated = monotonicSeconds();
@@ -249,6 +254,8 @@ public:
         if (is(part, ClearStep)) {
             glFinish();
             cleared = monotonicSeconds();
+        } else if (is(part, SoundStep)) {
+            soundDone = monotonicSeconds();
         } else if (is(part, ObjectRenderPart) && object == sun) {
             shadowIssued = monotonicSeconds();
             glFinish();
@@ -266,13 +273,16 @@ public:
     // True once every boundary above was seen, in the frame's order.
     bool complete() const
     {
-        return cleared > 0.0 && updated >= cleared && renderStarted >= updated && shadowIssued >= renderStarted &&
+        return cleared > 0.0 && soundStarted >= cleared && soundDone >= soundStarted && updated >= soundDone &&
+               renderStarted >= updated && shadowIssued >= renderStarted &&
                shadowDone >= shadowIssued && litIssued >= shadowDone && litDone >= litIssued &&
                overlayDone >= litDone;
     }
 
     // Clock readings (monotonicSeconds), 0 until seen.
     double cleared = 0.0;       // the window's clear finished
+    double soundStarted = 0.0;  // the sound step, inside the updates (no GL in it)
+    double soundDone = 0.0;
     double updated = 0.0;       // the updates done, the scene's render about to start
     double renderStarted = 0.0; // the gated traversal done, the shadow pass starting
     double shadowIssued = 0.0;
@@ -372,6 +382,7 @@ public:
         const double traversal = probe.renderStarted - probe.updated;
         put("clear", probe.cleared - started);
         put("update", update);
+        put("sound", probe.soundDone - probe.soundStarted);
         put("traversal", traversal);
         put("own", update + traversal);
         put("shadow", probe.shadowDone - probe.renderStarted);

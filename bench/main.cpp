@@ -79,6 +79,10 @@ bool enterRoot(const std::string& root)
 int main(int argc, char** argv)
 {
     tuneHeapForSoftwareGl(); // as the game does
+    // The sounds play on OpenAL Soft's null device, which mixes in real time
+    // like a sound card and plays nowhere: the same work on any machine.
+    // Inherited by the children; a driver set by the caller is kept.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty()) {
         const std::string& mode = args[0];

@@ -2,9 +2,12 @@
 // its steps in the order of the game loop, the shadow pass inside the sun's
 // render with every object's depth draw between the map's clear and its
 // mip-maps, then the lit draws in list order (the world, the sky, the strike
-// effects), flying shells last; and the frame's own GL error check.
+// effects), flying shells last; the world's sounds, updated by the frame;
+// and the frame's own GL error check.
 #include "FrameLog.h"
 
+#include "app/Overlay.h"
+#include "audio/GameSounds.h"
 #include "fx/EffectLayer.h"
 #include "fx/Sky.h"
 #include "game/Bullet.h"
@@ -56,8 +59,8 @@ std::string nameIn(const World& world, const SceneObject* object)
 // renders are the lit pass.
 std::vector<std::string> drawnFrame(const std::vector<std::string>& objects)
 {
-    std::vector<std::string> lines = {"clear",   "display-options", "computer",    "match",
-                                      "effects", "feedback",        "scene-update", "scene-render"};
+    std::vector<std::string> lines = {"clear",    "display-options", "computer", "match",       "effects",
+                                      "feedback", "scene-update",    "sound",    "scene-render"};
     lines.push_back("  render " + objects.front());
     lines.push_back("    map-clear");
     for (const std::string& object : objects)
@@ -87,7 +90,7 @@ TEST(GameFrame, RunsItsStepsAndPassesInTheGameOrder)
     const Case cases[] = {
         {"the first frame", [](LiveWorld&) {}, true, drawnFrame(StartObjects)},
         {"a frame that does not draw", [](LiveWorld&) {}, false,
-         {"display-options", "computer", "match", "effects", "feedback", "scene-update", "gl-error"}},
+         {"display-options", "computer", "match", "effects", "feedback", "scene-update", "sound", "gl-error"}},
         {"a shell in flight",
          [](LiveWorld& w) {
              w.frames(10, Dt, {GLFW_KEY_SPACE}); // the shell is made and charged
@@ -107,6 +110,34 @@ TEST(GameFrame, RunsItsStepsAndPassesInTheGameOrder)
         EXPECT_TRUE(log.open.empty());
         EXPECT_EQ(w.firstGlError, 0u);
     }
+}
+
+// The frame's sound step hears the world's keys, and the world's overlay
+// shows the sounds' "Sound off" mark: M held past its half-second cooldown
+// mutes, held as long again unmutes.
+TEST(GameFrame, PlaysTheWorldsSoundsWhoseMuteTheOverlayShows)
+{
+    constexpr int PastCooldown = 20; // frames of Dt: more than 0.5 s, less than 1 s
+    LiveWorld w;
+    w.frames(1, Dt);
+    const std::size_t unmarked = w.world.overlay->vertexCount();
+
+    testing::internal::CaptureStdout();
+    w.frames(PastCooldown, Dt, {GLFW_KEY_M});
+    const bool mutedByM = w.world.sounds->muted();
+    w.frames(1, Dt);
+    const std::size_t marked = w.world.overlay->vertexCount();
+    w.frames(PastCooldown, Dt, {GLFW_KEY_M});
+    w.frames(1, Dt);
+    const std::size_t unmarkedAgain = w.world.overlay->vertexCount();
+    const std::string printed = testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(mutedByM);
+    EXPECT_FALSE(w.world.sounds->muted());
+    EXPECT_EQ(printed, "Sound turned off\nSound turned on\n");
+    EXPECT_GT(marked, unmarked) << "the mark adds its glyphs";
+    EXPECT_LT(unmarkedAgain, marked);
+    EXPECT_EQ(w.firstGlError, 0u);
 }
 
 TEST(GameFrame, ReportsOnePendingGlErrorAndGoesOn)

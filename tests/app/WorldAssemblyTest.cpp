@@ -1,8 +1,10 @@
 // World assembly step by step, watched through its observer: the steps come
 // in the game's order, each in a before/after pair, and each fills the
-// holders it is named for and no other.
+// holders it is named for and no other. The world opens the audio device and
+// closes it when it is released.
 #include "app/AssemblyObserver.h"
 #include "app/World.h"
+#include "audio/GameSounds.h"
 #include "fx/EffectLayer.h"
 #include "fx/Sky.h"
 #include "game/TurnInput.h"
@@ -10,13 +12,20 @@
 #include "support/GlContext.h"
 #include "support/ScriptedInput.h"
 
+#include <AL/alc.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+// OpenAL Soft's device that mixes in real time and plays nowhere, so that
+// the world has a device on any machine. Read at the first call into OpenAL.
+const bool NullAudioDriver = setenv("ALSOFT_DRIVERS", "null", 1) == 0;
 
 // The world's holders that are filled now.
 std::set<std::string> filled(const World& w)
@@ -42,6 +51,7 @@ std::set<std::string> filled(const World& w)
         {w.sky != nullptr, "sky"},
         {w.effects != nullptr, "strike effects"},
         {w.match != nullptr, "match"},
+        {w.sounds != nullptr, "sounds"},
         {w.turnInput != nullptr, "turn input"},
         {w.computer != nullptr, "computer"},
         {w.scene != nullptr && w.scene->sun != nullptr && w.scene->objectCount() > 0, "scene links"},
@@ -121,6 +131,7 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
         {"sky", "sky"},
         {"strike-effects", "strike effects"},
         {"match", "match"},
+        {"sounds", "sounds"},
         {"computer-players", "computer, turn input"},
         {"scene-links", "scene links"},
         {"display-options", "display options"},
@@ -139,6 +150,21 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
     EXPECT_EQ(world.textureList.size(), 2u);
     EXPECT_EQ(world.scene->input, static_cast<Input*>(world.turnInput.get())) << "the rules read the seam";
     world.release();
+    EXPECT_EQ(takeGlError(), 0u);
+}
+
+TEST(WorldAssembly, OpensTheAudioDeviceAndClosesItOnRelease)
+{
+    ASSERT_TRUE(NullAudioDriver);
+    ScriptedInput input(800, 600);
+    World world;
+    world.build(&input);
+    const ALCcontext* context = alcGetCurrentContext();
+    ASSERT_NE(context, nullptr) << "the sounds play through a device of their own";
+    EXPECT_NE(alcGetContextsDevice(const_cast<ALCcontext*>(context)), nullptr);
+    world.release();
+    EXPECT_EQ(world.sounds, nullptr);
+    EXPECT_EQ(alcGetCurrentContext(), nullptr) << "released with the world";
     EXPECT_EQ(takeGlError(), 0u);
 }
 

@@ -49,7 +49,7 @@ protected:
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-display.sh";
         root = makeTempDir("brimvolley-e2e-");
         const fs::path source(sourceDir());
-        for (const char* folder : {"shader", "texture"})
+        for (const char* folder : {"shader", "texture", "sound"})
             if (fs::exists(source / folder))
                 fs::copy(source / folder, fs::path(root) / folder, fs::copy_options::recursive);
         fs::create_directories(fs::path(root) / "run");

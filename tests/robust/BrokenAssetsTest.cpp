@@ -2,7 +2,8 @@
 // file is broken: missing, empty, cut short, the wrong kind of file, the
 // wrong bit depth, compressed or too large, a header that lies about sizes or
 // offsets, garbage, a model without meshes or normals, with polygons or with
-// indices out of range. Each start must end with one "Error on init: " line
+// indices out of range, a sound that is no sound or lasts too long. Each
+// start must end with one "Error on init: " line
 // naming the fault, status 255 (-1), within the hang limit, without the
 // memory a lying header asks for, and (in the sanitizer build) without a
 // sanitizer report.
@@ -83,7 +84,8 @@ constexpr const char* Directory = "<directory>";
 // One broken start: `file` (relative to the asset root) gets `content`
 // (or is removed, or becomes a directory); the output must be exactly one
 // "Error on init: " line starting with `message` (a compiler log may follow
-// the message on further lines when `more` is set).
+// the message on further lines when `more` is set; with `library`, the
+// message is only the start of the line and a library's reason ends it).
 struct Case {
     std::string name;
     std::string file;
@@ -91,6 +93,7 @@ struct Case {
     std::string special; // Missing, Directory or empty
     std::string message;
     bool more = false;
+    bool library = false;
 };
 
 Case broken(std::string name, std::string file, std::function<Bytes(const Bytes&)> content, std::string message,
@@ -114,6 +117,37 @@ Case special(std::string name, std::string file, const char* kind, std::string m
 }
 
 const char* const Triangle = "v 0 0 0\nv 100 0 0\nv 0 100 0\nvn 0 0 1\n";
+
+// A sound file that libsndfile cannot read: its reason follows the message.
+Case unreadableSound(Case c)
+{
+    c.message = "Could not read sound file: ";
+    c.library = true;
+    return c;
+}
+
+// A plain WAV file: mono, 8-bit samples at rest, `seconds` long at 8000 Hz.
+Bytes quietWav(double seconds)
+{
+    constexpr std::uint32_t Rate = 8000;
+    constexpr std::size_t HeaderBytes = 44;
+    const auto samples = static_cast<std::uint32_t>(seconds * Rate);
+    Bytes b(HeaderBytes + samples, static_cast<char>(128));
+    const auto tag = [&b](std::size_t at, const char* four) { std::copy_n(four, 4, b.begin() + long(at)); };
+    tag(0, "RIFF");
+    b = put32(std::move(b), 4, static_cast<std::uint32_t>(HeaderBytes - 8 + samples));
+    tag(8, "WAVE");
+    tag(12, "fmt ");
+    b = put32(std::move(b), 16, 16);   // format chunk size
+    b = put16(std::move(b), 20, 1);    // PCM
+    b = put16(std::move(b), 22, 1);    // one channel
+    b = put32(std::move(b), 24, Rate); // samples per second
+    b = put32(std::move(b), 28, Rate); // bytes per second
+    b = put16(std::move(b), 32, 1);    // bytes per sample frame
+    b = put16(std::move(b), 34, 8);    // bits per sample
+    tag(36, "data");
+    return put32(std::move(b), 40, samples);
+}
 
 std::vector<Case> cases()
 {
@@ -250,6 +284,18 @@ std::vector<Case> cases()
                "Font file is not a usable TrueType font"),
         broken("cut short", "texture/fonts/DejaVuSans-Bold.ttf", [](const Bytes& b) { return firstBytes(b, 300); },
                "Font file is not a usable TrueType font"),
+
+        // Sounds, read after the models and before the overlay's font.
+        unreadableSound(special("missing", "sound/engine.wav", Missing, "")),
+        unreadableSound(special("directory", "sound/blast.wav", Directory, "")),
+        unreadableSound(broken("empty", "sound/chime.wav", empty, "")),
+        unreadableSound(broken("garbage", "sound/report.wav", [](const Bytes&) { return garbage(8192, 6); }, "")),
+        unreadableSound(replacedBy("a shader's text", "sound/whistle.wav", "shader/generic.vert", "")),
+        unreadableSound(replacedBy("a bitmap", "sound/fanfare.wav", "texture/Sun.bmp", "")),
+        broken("a header without samples", "sound/splash.wav", [](const Bytes&) { return quietWav(0.0); },
+               "Sound file holds no samples"),
+        broken("61 seconds long", "sound/bubbles.wav", [](const Bytes&) { return quietWav(61.0); },
+               "Sound file is longer than 60 seconds"),
     };
     table.insert(table.end(), anyMessage.begin(), anyMessage.end());
     return table;
@@ -266,7 +312,7 @@ protected:
     {
         root = makeTempDir("brimvolley-broken-");
         const fs::path source(sourceDir());
-        for (const char* folder : {"shader", "texture"})
+        for (const char* folder : {"shader", "texture", "sound"})
             fs::copy(source / folder, fs::path(root) / folder, fs::copy_options::recursive);
         fs::create_directories(fs::path(root) / "run");
         for (const auto& entry : fs::recursive_directory_iterator(root))
@@ -327,10 +373,15 @@ TEST_F(BrokenAssets, EveryBrokenFileEndsTheStartWithOneErrorLine)
         const std::string message = run.out.substr(prefix.size(), lineEnd - prefix.size());
         EXPECT_FALSE(message.empty());
         if (!c.message.empty()) {
-            if (c.more)
+            if (c.library) {
+                EXPECT_EQ(message.compare(0, c.message.size(), c.message), 0) << run.out;
+                EXPECT_GT(message.size(), c.message.size()) << "the library's reason follows";
+                EXPECT_EQ(lineEnd + 1, run.out.size()) << "one line:\n" << run.out;
+            } else if (c.more) {
                 EXPECT_EQ(message, c.message) << run.out;
-            else
+            } else {
                 EXPECT_EQ(run.out, prefix + c.message + "\n");
+            }
         }
         EXPECT_EQ(run.out.find(prefix, 1), std::string::npos) << "one error line only:\n" << run.out;
         EXPECT_EQ(run.out.find("Winner is: "), std::string::npos);

@@ -9,6 +9,9 @@
 # - recording: silence while the game is idle, the engine only while W is
 #   held (and silence again once its fade is over), a loud burst right after
 #   the shell is launched, louder than the charging tone before it;
+# - fanfare: the first tank drowns; in the seconds the decided match stays on
+#   screen the fanfare plays, after the bubbles have faded, and is over by the
+#   end;
 # - no_device: without any audio device the game starts, plays and ends as
 #   usual and says so in exactly one line on standard error;
 # - quiet_backend: a backend that fails to open (ALSA with a device that does
@@ -22,7 +25,7 @@ game=$(realpath "$1")
 root=$(realpath "$2")
 shift 2
 cases=("$@")
-[ ${#cases[@]} -eq 0 ] && cases=(recording no_device quiet_backend)
+[ ${#cases[@]} -eq 0 ] && cases=(recording fanfare no_device quiet_backend)
 
 passed=0
 failed=0
@@ -42,6 +45,7 @@ BurstOverCharge=2   # the launch's peak over the charging tone's, at least
 EngineFadeOut=1.5   # seconds after W is released (the engine fades in 0.6 s,
                     # after a frame that may take 0.3 s on a loaded machine)
 LaunchWindow=1.0    # seconds after Space is released, in which the burst comes
+FanfareHeard=0.02   # RMS at least while the fanfare plays (about 0.11 at full)
 
 recording="$work/recording.wav"
 
@@ -67,11 +71,30 @@ check() { # check <what> <awk condition on r (RMS) and p (peak)> <from> <to>
   awk -v r="$r" -v p="$p" "BEGIN { exit !($2) }" || fail "$1: RMS $r, peak $p from ${3} s to ${4} s"
 }
 
-case_recording() {
+# Starts the game in a window with its sound going into "$recording".
+start_recorded_game() {
   local conf="$work/wave.conf"
   printf '[general]\ndrivers=wave\n[wave]\nfile=%s\n' "$recording" >"$conf"
   rm -f "$recording"
   ALSOFT_CONF=$conf start_game "$run_dir" window
+}
+
+# Reads the finished recording's format into byte_rate and header and sets
+# `size`; false when it cannot be read.
+read_recording_format() {
+  [ -s "$recording" ] || { fail "nothing was recorded"; return 1; }
+  local rate channels bits samples
+  rate=$(soxi -r "$recording" 2>/dev/null); channels=$(soxi -c "$recording" 2>/dev/null)
+  bits=$(soxi -b "$recording" 2>/dev/null); samples=$(soxi -s "$recording" 2>/dev/null)
+  size=$(stat -c %s "$recording")
+  byte_rate=$((rate * channels * bits / 8))
+  header=$((size - samples * channels * bits / 8))
+  [ "$byte_rate" -gt 0 ] && [ "$header" -ge 0 ] || { fail "cannot read the recording's format"; return 1; }
+  echo "  recorded $(at "$size") s at $rate Hz, $channels channels, $bits bits"
+}
+
+case_recording() {
+  start_recorded_game
   local wid
   wid=$(wait_window) || { no_window; return; }
   wait_drawn "$wid" || { fail "the window never showed a drawn frame"; return; }
@@ -93,16 +116,7 @@ case_recording() {
   escape_and_wait 60 || { fail "did not exit after Escape"; return; }
   [ "$status" = 0 ] || fail "exit status $status after Escape"
   [ -s "$err" ] && fail "standard error: $(head -c 2000 "$err")"
-  [ -s "$recording" ] || { fail "nothing was recorded"; return; }
-
-  local rate channels bits samples size
-  rate=$(soxi -r "$recording" 2>/dev/null); channels=$(soxi -c "$recording" 2>/dev/null)
-  bits=$(soxi -b "$recording" 2>/dev/null); samples=$(soxi -s "$recording" 2>/dev/null)
-  size=$(stat -c %s "$recording")
-  byte_rate=$((rate * channels * bits / 8))
-  header=$((size - samples * channels * bits / 8))
-  [ "$byte_rate" -gt 0 ] && [ "$header" -ge 0 ] || { fail "cannot read the recording's format"; return; }
-  echo "  recorded $(at "$size") s at $rate Hz, $channels channels, $bits bits"
+  read_recording_format || return
 
   # Generous margins: a key reaches the game within a frame or two, and the
   # file may lag the game by a few tenths of a second when the machine is
@@ -116,6 +130,29 @@ case_recording() {
   echo "  charging: RMS ${charge% *}, peak $charge_peak"
   check "launch" "p >= $LoudBurst && p >= $BurstOverCharge * $charge_peak" "$(at "$space_up")" \
     "$(at "$space_up" "$LaunchWindow")"
+  no_gl_errors
+}
+
+# The decided match stays on screen for 3 s and the recording ends when the
+# game closes its device, so the fanfare (2.6 s, started by the deciding
+# frame) fills the recording's last seconds but one. The bubbles of the
+# drowning tank fade within 0.5 s of the decision, so from 2.2 s before the
+# end only the fanfare can be heard, and its last notes end before the file.
+case_fanfare() {
+  start_recorded_game
+  local wid
+  wid=$(wait_window) || { no_window; return; }
+  wait_drawn "$wid" || { fail "the window never showed a drawn frame"; return; }
+  # The decided match stands still, so the held key drives nothing more.
+  xdotool keydown w
+  wait_exit 90; local exited=$?
+  xdotool keyup w
+  [ $exited = 0 ] || { fail "the match did not end"; return; }
+  [ "$status" = 0 ] || fail "exit status $status"
+  [ "$(cat "$out")" = "Winner is: 2" ] || fail "stdout: $(cat "$out")"
+  [ -s "$err" ] && fail "standard error: $(head -c 2000 "$err")"
+  read_recording_format || return
+  check "fanfare" "r >= $FanfareHeard" "$(at "$size" -2.2)" "$(at "$size" -1.0)"
   no_gl_errors
 }
 

@@ -9,6 +9,7 @@
 #include "audio/GameSounds.h"
 #include "fx/EffectLayer.h"
 #include "fx/Sky.h"
+#include "game/Bullet.h"
 #include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
@@ -34,6 +35,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -291,4 +293,27 @@ void World::release()
     scene.reset();
     turnInput.reset();
     displayOptions.reset();
+}
+
+const char* World::objectName(const SceneObject* object) const
+{
+    if (object == nullptr)
+        return "other";
+    const std::pair<const SceneObject*, const char*> names[] = {
+        {sun.get(), "sun"},
+        {camera.get(), "camera"},
+        {ground.get(), "ground"},
+        {water.get(), "water"},
+        {firstTank.get(), "first-tank"},
+        {secondTank.get(), "second-tank"},
+        {wheelTrack.get(), "track-marks"},
+        {shotTrail.get(), "shot-trails"},
+        {sky.get(), "sky"},
+        {effects.get(), "effects"},
+        {match != nullptr ? match->shell.get() : nullptr, "shell"},
+    };
+    for (const auto& [known, name] : names)
+        if (object == known)
+            return name;
+    return "other";
 }

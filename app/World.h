@@ -15,6 +15,7 @@ class Match;
 class Mesh;
 class Overlay;
 class Scene;
+class SceneObject;
 class ShaderProgram;
 class ShotTrail;
 class Sky;
@@ -81,6 +82,12 @@ struct World {
     ~World();
     void build(Input* input, AssemblyObserver* observer = nullptr);
     void release();
+
+    // The name of one of this world's scene objects, as measurements and
+    // tests print it: "sun", "camera", "ground", "water", "first-tank",
+    // "second-tank", "track-marks", "shot-trails", "sky", "effects", "shell"
+    // (the match's shell); "other" for anything else, null included.
+    const char* objectName(const SceneObject* object) const;
 
     std::unique_ptr<Scene> scene;
     std::unique_ptr<ShaderProgram> shadowProgram;

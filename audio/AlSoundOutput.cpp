@@ -1,15 +1,10 @@
 #include "audio/AlSoundOutput.h"
 
+#include "game/Finite.h"
 
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
-
-namespace {
-
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-} // namespace
 
 AlSoundOutput::AlSoundOutput(const std::vector<SoundSamples>& sounds, std::ostream& warnings)
 {
@@ -92,7 +87,7 @@ void AlSoundOutput::setPitch(Sound sound, float pitch)
 
 void AlSoundOutput::setPosition(Sound sound, const glm::vec3& position)
 {
-    if (silent() || !finite(position))
+    if (silent() || !allFinite(position))
         return;
     const ALuint s = source(sound);
     alSourcei(s, AL_SOURCE_RELATIVE, AL_FALSE);
@@ -110,7 +105,7 @@ void AlSoundOutput::placeAtListener(Sound sound)
 
 void AlSoundOutput::setListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up)
 {
-    if (silent() || !finite(position) || !finite(forward) || !finite(up))
+    if (silent() || !allFinite(position) || !allFinite(forward) || !allFinite(up))
         return;
     const ALfloat orientation[6] = {forward.x, forward.y, forward.z, up.x, up.y, up.z};
     alListener3f(AL_POSITION, position.x, position.y, position.z);

@@ -3,6 +3,7 @@
 #include "audio/AlSoundOutput.h"
 #include "audio/SoundOutput.h"
 #include "game/Bullet.h"
+#include "game/Finite.h"
 #include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
@@ -58,8 +59,6 @@ constexpr float WhistlePitchPerSpeed = 0.5f; // per world unit per second of cli
 constexpr float WhistlePitchSwing = 0.35f;   // at most this far from 1 either way
 
 const glm::vec4 Origin(0.0f, 0.0f, 0.0f, 1.0f);
-
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Angle between two directions in degrees; 0 when either is zero or not finite.
 double degreesBetween(const glm::vec3& a, const glm::vec3& b)
@@ -132,7 +131,7 @@ void GameSounds::placeListener()
 
 void GameSounds::playOnce(Sound sound, const glm::vec3& at)
 {
-    if (finite(at))
+    if (allFinite(at))
         output->setPosition(sound, at);
     else
         output->placeAtListener(sound);
@@ -259,7 +258,7 @@ void GameSounds::drive(Sound sound, float target, const glm::vec3& at, float pit
     }
     output->setGain(sound, shape.gain * loop.level);
     output->setPitch(sound, pitch);
-    if (finite(at))
+    if (allFinite(at))
         output->setPosition(sound, at);
     if (!loop.playing)
         output->play(sound, true);

@@ -187,33 +187,6 @@ private:
     float travelled = 0.0f;
 };
 
-std::string objectName(const World& world, const SceneObject* object)
-{
-    if (object == world.sun.get())
-        return "sun";
-    if (object == world.camera.get())
-        return "camera";
-    if (object == world.ground.get())
-        return "ground";
-    if (object == world.water.get())
-        return "water";
-    if (object == world.firstTank.get())
-        return "first-tank";
-    if (object == world.secondTank.get())
-        return "second-tank";
-    if (object == world.wheelTrack.get())
-        return "track-marks";
-    if (object == world.shotTrail.get())
-        return "shot-trails";
-    if (object == world.sky.get())
-        return "sky";
-    if (object == world.effects.get())
-        return "effects";
-    if (dynamic_cast<const Bullet*>(object) != nullptr)
-        return "shell";
-    return "other";
-}
-
 bool is(const char* part, const char* name) { return std::strcmp(part, name) == 0; }
 
 // Reads the clock at the boundaries of one frame's parts that the split
@@ -454,9 +427,9 @@ private:
             if (is(part, ShadowMapClearPart) || is(part, ShadowMapMipmapsPart))
                 return std::string("depth.") + part;
             if (is(part, DepthDrawPart))
-                return "depth." + objectName(player.world, object);
+                return std::string("depth.") + player.world.objectName(object);
             if (is(part, ObjectRenderPart) && object != player.world.sun.get()) // the sun's render is the shadow pass
-                return "lit." + objectName(player.world, object);
+                return std::string("lit.") + player.world.objectName(object);
             return "";
         }
 

@@ -1,14 +1,9 @@
 #include "fx/StrikeEffects.h"
 
+#include "game/Finite.h"
 #include "game/HeightField.h"
 
 #include <cmath>
-
-namespace {
-
-bool finite(const glm::vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-} // namespace
 
 StrikeEffects::StrikeEffects(const HeightField& ground, const HeightField& water)
     : ground(ground)
@@ -29,7 +24,7 @@ void StrikeEffects::follow(const std::vector<MatchEvent>& events)
 void StrikeEffects::strike(const MatchEvent& event)
 {
     const glm::vec3 p = event.position;
-    if (!finite(p))
+    if (!allFinite(p))
         return;
     if (event.underWater) {
         const float surface = water.heightAt(p.x, p.y);

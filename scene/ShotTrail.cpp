@@ -1,6 +1,8 @@
 #include "scene/ShotTrail.h"
 
+#include "game/Finite.h"
 #include "game/HeightField.h"
+#include "gfx/SavedGlState.h"
 #include "gfx/ShaderProgram.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
@@ -27,8 +29,6 @@ const glm::vec3 PlayerColors[] = {
     {0.6f, 1.0f, 0.4f},
     {1.0f, 0.45f, 0.8f},
 };
-
-bool finite(const glm::vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 void put(std::vector<float>& out, const glm::vec3& at, const glm::vec3& color, float alpha)
 {
@@ -76,12 +76,12 @@ void ShotTrail::follow(const std::vector<MatchEvent>& events, const glm::vec3* f
         Path& path = paths[event.tank];
         if (event.kind == MatchEvent::Kind::Launch) {
             path = Path();
-            if (finite(event.position))
+            if (allFinite(event.position))
                 path.dots.push_back(event.position);
             flying = static_cast<int>(event.tank);
             changed = true;
         } else if (event.kind == MatchEvent::Kind::Strike) {
-            if (finite(event.position)) {
+            if (allFinite(event.position)) {
                 addDot(path, event.position);
                 path.struck = true;
                 path.strike = event.position;
@@ -97,7 +97,7 @@ void ShotTrail::follow(const std::vector<MatchEvent>& events, const glm::vec3* f
             changed = true;
         }
     }
-    if (flyingShell != nullptr && flying >= 0 && finite(*flyingShell)) {
+    if (flyingShell != nullptr && flying >= 0 && allFinite(*flyingShell)) {
         Path& path = paths[static_cast<std::size_t>(flying)];
         if (path.dots.empty()) {
             addDot(path, *flyingShell);
@@ -179,6 +179,7 @@ void ShotTrail::render()
     }
     const glm::mat4 mvp = camera->projection * camera->view * model;
 
+    const SavedGlState saved;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -188,7 +189,6 @@ void ShotTrail::render()
     glUniformMatrix4fv(program->locations().MVP, 1, GL_FALSE, glm::value_ptr(mvp));
     glBindVertexArray(pointArray);
     glDrawArrays(GL_POINTS, 0, GLsizei(dotCount()));
-    glBindVertexArray(0);
     glDisable(GL_PROGRAM_POINT_SIZE);
-    glDepthMask(GL_TRUE);
+    saved.restore();
 }

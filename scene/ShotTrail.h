@@ -31,7 +31,8 @@ struct HeightField;
 //
 // `render` draws every dot of every player in one GL_POINTS draw over the
 // lit scene: depth-tested without writing depth, blended, each player in a
-// colour of its own, the path fainter than the ring. Casts no shadow.
+// colour of its own, the path fainter than the ring; it puts back the GL
+// state it changed (SavedGlState). Casts no shadow.
 // Owns its vertex array and vertex buffer, made by the first `prepare` with
 // a program; without one it touches no GL, so the path logic runs in tests
 // without a context.

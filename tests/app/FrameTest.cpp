@@ -8,9 +8,6 @@
 
 #include "app/Overlay.h"
 #include "audio/GameSounds.h"
-#include "fx/EffectLayer.h"
-#include "fx/Sky.h"
-#include "game/Bullet.h"
 #include "game/Match.h"
 #include "game/Tank.h"
 #include "game/Terrain.h"
@@ -18,7 +15,6 @@
 #include "scene/Camera.h"
 #include "scene/Keys.h"
 #include "scene/Scene.h"
-#include "scene/ShotTrail.h"
 #include "scene/Sun.h"
 #include "scene/WheelTrack.h"
 
@@ -31,28 +27,6 @@
 namespace {
 
 constexpr double Dt = 1.0 / 30.0;
-
-// The world's objects by the names the log uses.
-std::string nameIn(const World& world, const SceneObject* object)
-{
-    const std::pair<const SceneObject*, const char*> names[] = {
-        {world.sun.get(), "sun"},
-        {world.camera.get(), "camera"},
-        {world.ground.get(), "ground"},
-        {world.firstTank.get(), "first-tank"},
-        {world.secondTank.get(), "second-tank"},
-        {world.wheelTrack.get(), "track-marks"},
-        {world.water.get(), "water"},
-        {world.sky.get(), "sky"},
-        {world.effects.get(), "effects"},
-        {world.shotTrail.get(), "shot-trails"},
-        {world.match->shell.get(), "shell"},
-    };
-    for (const auto& [known, name] : names)
-        if (object == known)
-            return name;
-    return "unknown";
-}
 
 // What a drawn frame logs when the scene lists `objects` (the sun first):
 // the sun's render holds the shadow pass over every object, the others'
@@ -102,7 +76,7 @@ TEST(GameFrame, RunsItsStepsAndPassesInTheGameOrder)
         SCOPED_TRACE(c.what);
         LiveWorld w;
         c.before(w);
-        FrameLog log([&](const SceneObject* object) { return nameIn(w.world, object); });
+        FrameLog log([&](const SceneObject* object) { return std::string(w.world.objectName(object)); });
         w.world.scene->probe = &log;
         w.frame(Dt, c.draw);
         w.world.scene->probe = nullptr;

@@ -143,6 +143,8 @@ TEST_F(ShotTrailDrawTest, HidesBehindNearerThingsAndWritesNoDepth)
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     EXPECT_EQ(depthWrites, GL_TRUE) << "depth writes back on for the objects after it";
     EXPECT_FALSE(glIsEnabled(GL_PROGRAM_POINT_SIZE));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "blending off again, as it was";
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST)) << "the depth test as it was";
     EXPECT_EQ(takeGlError(), 0u);
 }
 

@@ -43,6 +43,8 @@ constexpr float GridSpacing = 0.1f;
 constexpr int GroundColorMode = 3;
 constexpr int WaterColorMode = 4;
 constexpr int PlainColorMode = 0;
+// The lit program without what strikes add, drawn with while nothing is scorched or flashing.
+const char* const CalmDefines = "#define STRIKE_LIGHT 0\n";
 constexpr unsigned TrackMarkCapacity = 1000;
 constexpr unsigned Players = 2; // one tank each
 constexpr float QuarterTurnDegrees = 90.0f;
@@ -134,6 +136,9 @@ void World::build(Input* input, AssemblyObserver* observer)
     step("shader-programs", [&] {
         shadowProgram = std::make_unique<ShaderProgram>("../shader/shadow.vert", "../shader/shadow.frag");
         genericProgram = std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag");
+        calmGenericProgram = std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag",
+                                                             CalmDefines);
+        s->setCalmVariant(genericProgram.get(), calmGenericProgram.get());
         particleProgram = std::make_unique<ShaderProgram>("../shader/particle.vert", "../shader/particle.frag");
         trailProgram = std::make_unique<ShaderProgram>("../shader/trail.vert", "../shader/trail.frag");
     });
@@ -286,6 +291,9 @@ void World::release()
     waterMesh.reset();
     trailProgram.reset();
     particleProgram.reset();
+    if (scene != nullptr)
+        scene->setCalmVariant(nullptr, nullptr);
+    calmGenericProgram.reset();
     genericProgram.reset();
     shadowProgram.reset();
     textureList.clear();

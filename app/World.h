@@ -48,7 +48,9 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 // The assembly runs as these named steps, in this order, each reported to
 // `observer` when one is given:
 //   "scene"             the empty Scene
-//   "shader-programs"   shadow, generic, particle and trail programs
+//   "shader-programs"   shadow, generic (twice: with and without the strike
+//                       terms, the pair handed to the Scene), particle and
+//                       trail programs
 //   "sphere-generation" the shell's sphere arrays
 //   "sun-texture"       "../texture/Sun.bmp", first in textureList
 //   "sphere-upload"     bulletMesh
@@ -92,6 +94,7 @@ struct World {
     std::unique_ptr<Scene> scene;
     std::unique_ptr<ShaderProgram> shadowProgram;
     std::unique_ptr<ShaderProgram> genericProgram;
+    std::unique_ptr<ShaderProgram> calmGenericProgram; // the same without the strike terms
     std::unique_ptr<ShaderProgram> particleProgram;
     std::unique_ptr<ShaderProgram> trailProgram;
     std::unique_ptr<Mesh> bulletMesh;

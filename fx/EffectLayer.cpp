@@ -40,7 +40,6 @@ EffectLayer::EffectLayer(Scene* scene, const HeightField& ground, const HeightFi
     sprites.reserve(SpriteCapacity);
     if (scene != nullptr) {
         const GroundArea& a = scorchMap.area();
-        scene->strikeLight.scorchMap = scorchMap.id();
         scene->strikeLight.scorchArea = glm::vec4(a.minX, a.minY, a.width > 0.0f ? 1.0f / a.width : 0.0f,
                                                   a.depth > 0.0f ? 1.0f / a.depth : 0.0f);
     }
@@ -56,6 +55,8 @@ void EffectLayer::follow(const std::vector<MatchEvent>& events)
 {
     effects.follow(events);
     scorchMap.refresh(effects.scorches);
+    if (scene != nullptr && !effects.scorches.marks().empty())
+        scene->strikeLight.scorchMap = scorchMap.id();
 }
 
 void EffectLayer::update(double dt)

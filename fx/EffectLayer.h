@@ -19,7 +19,8 @@ struct EffectFiles {
 // handed to the lit pass through the scene's StrikeLight.
 //
 // `follow` hands one Match::update's events to the effects (StrikeEffects)
-// and uploads the scorch map when a mark was added. `update` ages the effects
+// and uploads the scorch map when a mark was added; the scene's StrikeLight
+// gets the map with the first mark (until then the lit pass has none to read). `update` ages the effects
 // and sets the scene's flash (no GL). `render` draws every live particle
 // (SpriteBatch: depth-tested against the scene, not written, premultiplied
 // blending), so it belongs after the opaque scene and the sky. It casts no
@@ -27,8 +28,8 @@ struct EffectFiles {
 //
 // The scorch map covers the ground's grid at ScorchTexelsPerUnit texels per
 // world unit. The constructor builds the sprite program (throwing its
-// messages), the sprite batch and the map, and points the scene's
-// StrikeLight at the map; the destructor clears the scene's StrikeLight.
+// messages), the sprite batch and the map, and gives the scene's
+// StrikeLight the map's area; the destructor clears the scene's StrikeLight.
 // Needs the GL context current from construction to destruction; `ground`
 // and `water` must outlive the layer.
 class EffectLayer : public SceneObject {

@@ -3,6 +3,7 @@
 #include "gfx/ReadFile.h"
 
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,8 @@ std::runtime_error logError(GLuint object, GetIv getIv, GetLog getLog)
 
 } // namespace
 
-ShaderProgram::ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath)
+ShaderProgram::ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath,
+                             const std::string& defines)
 {
     name = glCreateProgram();
     if (name == 0)
@@ -32,8 +34,8 @@ ShaderProgram::ShaderProgram(const std::string& vertexPath, const std::string& f
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
     try {
-        vertexShader = compileShader(vertexPath, GL_VERTEX_SHADER);
-        fragmentShader = compileShader(fragmentPath, GL_FRAGMENT_SHADER);
+        vertexShader = compileShader(vertexPath, GL_VERTEX_SHADER, defines);
+        fragmentShader = compileShader(fragmentPath, GL_FRAGMENT_SHADER, defines);
 
         glAttachShader(name, vertexShader);
         glAttachShader(name, fragmentShader);
@@ -80,7 +82,7 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept
     return *this;
 }
 
-GLuint ShaderProgram::compileShader(const std::string& path, GLenum type)
+GLuint ShaderProgram::compileShader(const std::string& path, GLenum type, const std::string& defines)
 {
     std::vector<char> source;
     readFile(path, source);
@@ -92,7 +94,21 @@ GLuint ShaderProgram::compileShader(const std::string& path, GLenum type)
     // An empty file still hands GL a valid pointer (GL refuses a null string).
     const GLchar* text = source.empty() ? "" : source.data();
     const GLint length = static_cast<GLint>(source.size());
-    glShaderSource(shader, 1, &text, &length);
+    if (defines.empty()) {
+        glShaderSource(shader, 1, &text, &length);
+    } else {
+        // The file's "#version" line, the defines, then the rest of the file
+        // numbered from its own second line on.
+        const std::string_view file(text, source.size());
+        const std::size_t lineEnd = file.find('\n');
+        const bool versioned = file.rfind("#version", 0) == 0 && lineEnd != std::string_view::npos;
+        const std::size_t split = versioned ? lineEnd + 1 : 0;
+        const std::string inserted = defines + (defines.back() == '\n' ? "" : "\n") + (versioned ? "#line 2\n" : "#line 1\n");
+        const GLchar* parts[3] = {text, inserted.c_str(), text + split};
+        const GLint lengths[3] = {static_cast<GLint>(split), static_cast<GLint>(inserted.size()),
+                                  static_cast<GLint>(source.size() - split)};
+        glShaderSource(shader, 3, parts, lengths);
+    }
     glCompileShader(shader);
 
     GLint compiled = GL_FALSE;

@@ -7,7 +7,10 @@
 // One linked GL program made from a vertex and a fragment shader file.
 //
 // Paths are relative to the working directory. The vertex file is always read
-// and compiled before the fragment file is looked at. On failure the
+// and compiled before the fragment file is looked at. `defines` (empty, or
+// whole lines such as "#define STRIKE_LIGHT 0\n") is compiled into both
+// stages right after a leading "#version" line (at the very start of a file
+// without one); the compiler's log still counts the lines of the file. On failure the
 // constructor throws std::runtime_error with one of these messages and leaves
 // no GL object behind:
 //   "Could not create program", "Could not open file", "Could not create shader",
@@ -21,7 +24,8 @@
 // emptied: name 0, every location -1).
 class ShaderProgram {
 public:
-    ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath);
+    ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath,
+                  const std::string& defines = std::string());
     ~ShaderProgram();
 
     ShaderProgram(const ShaderProgram&) = delete;
@@ -36,7 +40,7 @@ public:
 
 private:
     // Reads and compiles one stage; returns the shader name or throws.
-    GLuint compileShader(const std::string& path, GLenum type);
+    GLuint compileShader(const std::string& path, GLenum type, const std::string& defines);
 
     GLuint name = 0;
     ProgramLocations uniformsAndAttributes;

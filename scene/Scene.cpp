@@ -3,6 +3,7 @@
 #include "scene/Camera.h"
 #include "scene/RenderProbe.h"
 #include "scene/SceneObject.h"
+#include "gfx/ShaderProgram.h"
 
 Scene::~Scene()
 {
@@ -30,4 +31,20 @@ void Scene::render()
         SceneObject* object = objects[i].get();
         probed(probe, ObjectRenderPart, object, [object] { object->render(); });
     }
+}
+
+void Scene::setCalmVariant(const ShaderProgram* full, const ShaderProgram* calm)
+{
+    const bool sameAttributes = full != nullptr && calm != nullptr
+        && full->locations().position == calm->locations().position
+        && full->locations().normal == calm->locations().normal && full->locations().uv == calm->locations().uv;
+    strikeProgram = sameAttributes ? full : nullptr;
+    calmProgram = sameAttributes ? calm : nullptr;
+}
+
+const ShaderProgram& Scene::litProgram(const ShaderProgram& program) const
+{
+    if (&program == strikeProgram && strikeLight.dark())
+        return *calmProgram;
+    return program;
 }

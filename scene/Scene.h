@@ -9,6 +9,7 @@ class Camera;
 class Input;
 class RenderProbe;
 class SceneObject;
+class ShaderProgram;
 class Sun;
 class Terrain;
 class WheelTrack;
@@ -50,7 +51,18 @@ public:
     // What strikes add to every lit draw; set by the strike effects.
     StrikeLight strikeLight;
 
+    // Lit draws made for `full` use `calm`, the same program built without
+    // the strike terms, while strikeLight is dark. Both are owned elsewhere
+    // and outlive the scene's draws. A `calm` that takes the vertex
+    // attributes at other locations than `full` (the draws' vertex arrays
+    // are made for those of `full`) is not used; null `calm` clears the pair.
+    void setCalmVariant(const ShaderProgram* full, const ShaderProgram* calm);
+    // The program a lit draw made for `program` uses now.
+    const ShaderProgram& litProgram(const ShaderProgram& program) const;
+
 private:
+    const ShaderProgram* strikeProgram = nullptr;
+    const ShaderProgram* calmProgram = nullptr;
     std::shared_ptr<Camera> camera;
     std::vector<std::shared_ptr<SceneObject>> objects;
 };

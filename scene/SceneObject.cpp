@@ -108,8 +108,9 @@ void SceneObject::render()
 {
     if (program == nullptr || mesh == nullptr || scene == nullptr)
         return;
-    glUseProgram(program->id());
-    const ProgramLocations& at = program->locations();
+    const ShaderProgram& drawWith = scene->litProgram(*program);
+    glUseProgram(drawWith.id());
+    const ProgramLocations& at = drawWith.locations();
 
     const glm::mat4 M = worldMatrix();
     const std::shared_ptr<Camera> camera = scene->getCamera();

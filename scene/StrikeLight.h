@@ -5,7 +5,7 @@
 
 // What strikes add to the lit pass: every lit draw (SceneObject::render)
 // hands these to the generic shader. Set by the strike effects; all zero (no
-// flash, no scorch map) without them.
+// flash, no scorch map) without them and before the first scorch mark.
 struct StrikeLight {
     // A strike's flash: a point light at world xyz with strength w; a
     // strength of 0 lights nothing.
@@ -15,4 +15,7 @@ struct StrikeLight {
     // (minX, minY, 1 / width, 1 / depth).
     GLuint scorchMap = 0;
     glm::vec4 scorchArea{0.0f};
+
+    // True while this adds nothing to any draw: no flash, no scorch map.
+    bool dark() const { return !(flash.w > 0.0f) && scorchMap == 0; }
 };

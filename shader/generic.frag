@@ -28,8 +28,10 @@
 // distance, that lights every surface facing it. The ground is darkened
 // towards charred black by the scorch map (unit 2, one channel, 0 clean to
 // 1 charred), which covers the world rectangle scorchArea = (minX, minY,
-// 1 / width, 1 / depth). Both cost a few operations per fragment whether or
-// not a strike is showing; with no map bound the lookup reads 0.
+// 1 / width, 1 / depth). Both cost a texture read and a few operations per
+// fragment whether or not a strike is showing (with no map bound the lookup
+// reads 0), so the game also builds this program with STRIKE_LIGHT 0, which
+// leaves them out, and draws with that while nothing is scorched or flashing.
 //
 // Materials (colorMode): 1 the shell, its texture bright and self-lit; 2 a
 // tank, tinted by uniformColor (clamped: health out of 0..1 gives values out
@@ -56,6 +58,10 @@ uniform vec4 scorchArea;     // (minX, minY, 1 / width, 1 / depth) of the map
 uniform vec4 strikeFlash;    // world position, strength
 
 out vec4 fragColor;
+
+#ifndef STRIKE_LIGHT
+#define STRIKE_LIGHT 1
+#endif
 
 const vec3 SkyAmbient = vec3(0.36, 0.40, 0.48);
 const vec3 GroundAmbient = vec3(0.22, 0.20, 0.16);
@@ -114,7 +120,11 @@ void main()
     float nl = dot(n, l);
     float facing = max(dot(n, h), 0.0);
     vec3 tex = texture(colorTexture, texCoord).rgb;
+#if STRIKE_LIGHT
     float scorch = texture(scorchMap, (world.xy - scorchArea.xy) * scorchArea.zw).r;
+#else
+    const float scorch = 0.0;
+#endif
 
     vec3 base = vec3(0.62, 0.62, 0.60);
     float shininess = 24.0;
@@ -149,10 +159,12 @@ void main()
     vec3 color = base * (ambient + direct * max((nl + Wrap) / (1.0 + Wrap), 0.0))
         + direct * (gloss * pow(facing, shininess) * step(0.0, nl));
     color = mix(color, base, selfLit);
+#if STRIKE_LIGHT
     vec3 toFlash = strikeFlash.xyz - world;
     float flashDistance2 = dot(toFlash, toFlash);
     float flashFacing = max(dot(n, toFlash) * inversesqrt(flashDistance2 + 1e-6), 0.0);
     color += base * FlashColor * (strikeFlash.w * flashFacing / (1.0 + FlashFalloff * flashDistance2));
+#endif
     color *= 1.0 - FarDim * ramp(FadeStart * FadeStart, FadeEnd * FadeEnd, eyeDistance2);
     fragColor = vec4(color, alpha);
 }

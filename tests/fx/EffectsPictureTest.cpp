@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -250,6 +252,58 @@ TEST_F(StrikePicture, AStrikeLeavesAScorchMarkWhereItStruckAndNowhereElse)
     EXPECT_LE(levelsApart(colorAfterFrame(struck + glm::vec3(0, 0, 0.3f)), onPlate), 1);
 }
 
+TEST_F(StrikePicture, UntilSomethingIsStruckTheSceneDrawsWithoutTheStrikeTermsAndLooksTheSame)
+{
+    const ShaderProgram& full = world.genericProgram;
+    const ShaderProgram& calm = world.calmProgram;
+    auto drawsWith = [&] { return &world.scene.litProgram(full); };
+    EXPECT_EQ(drawsWith(), &calm) << "nothing struck yet";
+    EXPECT_EQ(&world.scene.litProgram(calm), &calm);
+    EXPECT_EQ(world.calmProgram.locations().scorchMap, -1) << "the variant reads no scorch map";
+    EXPECT_EQ(world.calmProgram.locations().strikeFlash, -1);
+
+    // The ground and a plain plate over it: the same picture either way.
+    world.add(quadArrays({0.5f, 0.0f, 0.3f}, {1, 0, 0}, {0, 1, 0}, Up), NeutralMode);
+    world.renderFrame();
+    const std::vector<std::uint8_t> calmPicture = readColors();
+    world.scene.setCalmVariant(&full, nullptr);
+    EXPECT_EQ(drawsWith(), &full);
+    world.renderFrame();
+    EXPECT_TRUE(readColors() == calmPicture) << "the strike terms add nothing before a strike";
+    world.scene.setCalmVariant(&full, &calm);
+
+    // The flash, then the mark it leaves: the full program from the strike on.
+    effects->follow({strikeAt(glm::vec3(1.0f, 0.5f, 0.0f))});
+    EXPECT_EQ(drawsWith(), &full) << "a mark";
+    age(4.0);
+    EXPECT_EQ(drawsWith(), &full) << "the flash is over, the mark stays";
+    effects.reset();
+    EXPECT_EQ(drawsWith(), &calm) << "without the effects nothing is struck";
+
+    // A flash alone (no mark) lights every surface: the full program while it lasts.
+    world.scene.strikeLight.flash = glm::vec4(0.0f, 0.0f, 1.0f, 2.0f);
+    EXPECT_EQ(drawsWith(), &full);
+    world.scene.strikeLight.flash.w = 0.0f;
+    EXPECT_EQ(drawsWith(), &calm);
+}
+
+TEST_F(EffectsPicture, AVariantThatTakesItsAttributesElsewhereIsNotUsed)
+{
+    const std::string path = testing::TempDir() + "brimvolley-moved-attributes.vert";
+    std::ofstream(path) << "#version 330 core\n"
+                           "layout(location = 3) in vec3 position;\n"
+                           "layout(location = 5) in vec3 normal;\n"
+                           "uniform mat4 MVP;\n"
+                           "out vec4 normalU;\nout vec4 toLightV;\n"
+                           "void main() { gl_Position = MVP * vec4(position, 1.0); normalU = vec4(normal, 0.0);"
+                           " toLightV = vec4(0.0); }\n";
+    const ShaderProgram moved(path, "../shader/generic.frag", "#define STRIKE_LIGHT 0\n");
+    ASSERT_NE(moved.locations().position, world.genericProgram.locations().position);
+    world.scene.setCalmVariant(&world.genericProgram, &moved);
+    EXPECT_EQ(&world.scene.litProgram(world.genericProgram), &world.genericProgram);
+    std::remove(path.c_str());
+}
+
 TEST_F(StrikePicture, TheFlashLightsTheGroundForAFractionOfASecond)
 {
     const glm::vec3 struck(0.0f, 0.5f, 0.0f);
@@ -268,6 +322,8 @@ TEST_F(StrikePicture, TheFlashLightsTheGroundForAFractionOfASecond)
 
 TEST_F(StrikePicture, TheBurstShowsOverTheStrikeBehindWhatStandsBeforeIt)
 {
+    // The state compared below holds the current program: one program before and after the strike.
+    world.scene.setCalmVariant(&world.genericProgram, nullptr);
     world.scene.add(effects);
     const glm::vec3 struck(1.5f, 0.5f, 0.0f);
     // A wall between the camera (0, -6, 8) and a second strike at (-1.5, 1.5).

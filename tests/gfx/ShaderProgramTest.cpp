@@ -117,12 +117,13 @@ protected:
     }
 
     // The message of the refused pair; also checks that nothing was left in GL.
-    static std::string refusal(const std::string& vertexPath, const std::string& fragmentPath)
+    static std::string refusal(const std::string& vertexPath, const std::string& fragmentPath,
+                               const std::string& defines = std::string())
     {
         const std::set<GLuint> before = liveShaderObjects();
         std::string message;
         try {
-            ShaderProgram program(vertexPath, fragmentPath);
+            ShaderProgram program(vertexPath, fragmentPath, defines);
             ADD_FAILURE() << "built program " << program.id();
         } catch (const std::runtime_error& error) {
             message = error.what();
@@ -224,6 +225,56 @@ TEST_F(ShaderProgramTest, ALinkErrorCarriesTheProgramLog)
     const std::string log = linkLog(VertexSource, MismatchedFragmentSource);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(refusal(vertex, write("mismatched.frag", MismatchedFragmentSource)), CompileFailed + log);
+}
+
+TEST_F(ShaderProgramTest, DefinesAreCompiledIntoBothStagesAfterTheVersionLine)
+{
+    // Each stage declares a uniform only when TINT is 1: the vertex stage
+    // passes its tint on, the fragment stage adds its own colour.
+    const std::string tintedVertex = write("tinted.vert", "#version 330 core\n"
+                                                          "#ifndef TINT\n#define TINT 0\n#endif\n"
+                                                          "in vec3 position;\n"
+                                                          "out vec3 shade;\n"
+                                                          "#if TINT\nuniform mat4 M;\n#endif\n"
+                                                          "void main() {\n"
+                                                          "    shade = position;\n"
+                                                          "#if TINT\n    shade = (M * vec4(position, 1.0)).xyz;\n#endif\n"
+                                                          "    gl_Position = vec4(position, 1.0);\n"
+                                                          "}\n");
+    const std::string tintedFragment = write("tinted.frag", "#version 330 core\n"
+                                                            "#ifndef TINT\n#define TINT 0\n#endif\n"
+                                                            "in vec3 shade;\n"
+                                                            "out vec4 color;\n"
+                                                            "#if TINT\nuniform vec3 uniformColor;\n#endif\n"
+                                                            "void main() {\n"
+                                                            "    color = vec4(shade, 1.0);\n"
+                                                            "#if TINT\n    color.rgb += uniformColor;\n#endif\n"
+                                                            "}\n");
+    struct Case {
+        const char* name;
+        const char* defines;
+        bool tinted;
+    };
+    const Case cases[] = {
+        {"none", "", false},
+        {"one line", "#define TINT 1\n", true},
+        {"one line without its line feed", "#define TINT 1", true},
+        {"two lines", "#define OTHER 2\n#define TINT 1\n", true},
+        {"set to what the file assumes", "#define TINT 0\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShaderProgram program(tintedVertex, tintedFragment, c.defines);
+        EXPECT_EQ(program.locations().M >= 0, c.tinted) << "vertex stage";
+        EXPECT_EQ(program.locations().uniformColor >= 0, c.tinted) << "fragment stage";
+    }
+}
+
+TEST_F(ShaderProgramTest, WithDefinesTheLogStillCountsTheFilesLines)
+{
+    const std::string log = compileLog(GL_FRAGMENT_SHADER, BrokenSource);
+    ASSERT_NE(log.find(":2("), std::string::npos) << "the error is on the file's second line: " << log;
+    EXPECT_EQ(refusal(vertex, broken, "#define TINT 1\n#define OTHER 2\n"), CompileFailed + log);
 }
 
 // Every name a location is kept for, and where the record keeps it.

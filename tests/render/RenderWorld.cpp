@@ -45,6 +45,7 @@ RenderWorld::RenderWorld()
     scene.setCamera(camera);
     scene.add(sun);
     scene.add(camera);
+    scene.setCalmVariant(&genericProgram, &calmProgram);
 
     setGlobalGlState(Width, Height);
 }

@@ -26,7 +26,8 @@ void writeRowBitmap(const std::string& path, const std::vector<glm::u8vec3>& pix
 
 // A small world drawn into the test window's 800 x 600 back buffer with the
 // game's shader files: the sun (first in the scene), the camera (second,
-// aimed from (0, -6, 8) at the origin), and whatever a test adds. Global
+// aimed from (0, -6, 8) at the origin), and whatever a test adds; the generic
+// program paired with its variant without the strike terms. Global
 // state as the game sets it: depth test and alpha blending on.
 class RenderWorld {
 public:
@@ -48,6 +49,8 @@ public:
     std::vector<std::unique_ptr<Mesh>> meshes;
     ShaderProgram shadowProgram{"../shader/shadow.vert", "../shader/shadow.frag"};
     ShaderProgram genericProgram{"../shader/generic.vert", "../shader/generic.frag"};
+    // As the game has it: the scene draws with this while nothing is struck.
+    ShaderProgram calmProgram{"../shader/generic.vert", "../shader/generic.frag", "#define STRIKE_LIGHT 0\n"};
     ScriptedInput input;
     Scene scene;
     std::shared_ptr<Camera> camera;

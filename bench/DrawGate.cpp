@@ -11,6 +11,7 @@ namespace {
 
 using ClearFn = void (*)(GLbitfield);
 using DrawElementsFn = void (*)(GLenum, GLsizei, GLenum, const void*);
+using DrawArraysFn = void (*)(GLenum, GLint, GLsizei);
 
 bool gateOpen = true;
 PFNGLDRAWARRAYSINSTANCEDPROC savedDrawArraysInstanced = nullptr;
@@ -45,6 +46,13 @@ void GLAPIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const vo
     static const DrawElementsFn real = nextDefinition<DrawElementsFn>("glDrawElements");
     if (gateOpen)
         real(mode, count, type, indices);
+}
+
+void GLAPIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    static const DrawArraysFn real = nextDefinition<DrawArraysFn>("glDrawArrays");
+    if (gateOpen)
+        real(mode, first, count);
 }
 
 } // extern "C"

@@ -68,6 +68,7 @@ ShaderProgram::~ShaderProgram()
 ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
     : name(std::exchange(other.name, 0))
     , uniformsAndAttributes(std::exchange(other.uniformsAndAttributes, ProgramLocations()))
+    , values(std::exchange(other.values, UniformValues()))
 {
 }
 
@@ -78,6 +79,7 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept
             glDeleteProgram(name);
         name = std::exchange(other.name, 0);
         uniformsAndAttributes = std::exchange(other.uniformsAndAttributes, ProgramLocations());
+        values = std::exchange(other.values, UniformValues());
     }
     return *this;
 }

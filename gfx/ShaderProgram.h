@@ -1,6 +1,7 @@
 #pragma once
 #include "gfx/Gl.h"
 #include "gfx/ProgramLocations.h"
+#include "gfx/UniformValues.h"
 
 #include <string>
 
@@ -21,7 +22,7 @@
 // game's shaders use (see ProgramLocations), so draws never ask by name.
 //
 // Sole owner of its GL program name; not copyable, movable (the source is
-// emptied: name 0, every location -1).
+// emptied: name 0, every location -1, no uniform values kept).
 class ShaderProgram {
 public:
     ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath,
@@ -37,6 +38,11 @@ public:
     GLuint id() const { return name; }
     // The locations looked up after linking.
     const ProgramLocations& locations() const { return uniformsAndAttributes; }
+    // The values sent to this program's uniforms through it (see
+    // UniformValues); starts with none. The program must be current while
+    // they are set. Reachable through a const program: setting a uniform
+    // changes what the program holds, not which program it is.
+    UniformValues& uniformValues() const { return values; }
 
 private:
     // Reads and compiles one stage; returns the shader name or throws.
@@ -44,4 +50,5 @@ private:
 
     GLuint name = 0;
     ProgramLocations uniformsAndAttributes;
+    mutable UniformValues values;
 };

@@ -111,39 +111,42 @@ void SceneObject::render()
     const ShaderProgram& drawWith = scene->litProgram(*program);
     glUseProgram(drawWith.id());
     const ProgramLocations& at = drawWith.locations();
+    // Most of these are the same for every draw of a frame (the view, the
+    // sun, the sampler units); the program keeps them, so only changes go out.
+    UniformValues& uniforms = drawWith.uniformValues();
 
     const glm::mat4 M = worldMatrix();
-    const std::shared_ptr<Camera> camera = scene->getCamera();
-    const glm::mat4 V = camera->view;
+    const Camera& camera = *scene->getCamera();
+    const glm::mat4& V = camera.view;
     const glm::mat4 MV = V * M;
-    const glm::mat4 MVP = camera->projection * MV;
+    const glm::mat4 MVP = camera.projection * MV;
     const Sun& sun = *scene->sun;
 
     if (mesh->texture() != nullptr) {
         glActiveTexture(GL_TEXTURE0 + ColorTextureUnit);
         glBindTexture(GL_TEXTURE_2D, mesh->texture()->id());
-        glUniform1i(at.colorTexture, ColorTextureUnit);
+        uniforms.set(at.colorTexture, ColorTextureUnit);
     }
     const StrikeLight& strike = scene->strikeLight;
     glActiveTexture(GL_TEXTURE0 + ScorchMapUnit);
     glBindTexture(GL_TEXTURE_2D, strike.scorchMap);
-    glUniform1i(at.scorchMap, ScorchMapUnit);
-    glUniform4fv(at.scorchArea, 1, glm::value_ptr(strike.scorchArea));
-    glUniform4fv(at.strikeFlash, 1, glm::value_ptr(strike.flash));
+    uniforms.set(at.scorchMap, ScorchMapUnit);
+    uniforms.set(at.scorchArea, strike.scorchArea);
+    uniforms.set(at.strikeFlash, strike.flash);
     glActiveTexture(GL_TEXTURE0 + ShadowMapUnit);
     glBindTexture(GL_TEXTURE_2D, sun.depthTexture());
-    glUniform1i(at.shadowMap, ShadowMapUnit);
+    uniforms.set(at.shadowMap, ShadowMapUnit);
 
-    glUniform1i(at.colorMode, rootColorMode());
-    glUniform4fv(at.lightColor, 1, glm::value_ptr(Sun::lightColor()));
-    glUniform4fv(at.lightPower, 1, glm::value_ptr(Sun::lightPower()));
-    glUniform3fv(at.lightPosition, 1, glm::value_ptr(Sun::lightPosition()));
+    uniforms.set(at.colorMode, rootColorMode());
+    uniforms.set(at.lightColor, Sun::lightColor());
+    uniforms.set(at.lightPower, Sun::lightPower());
+    uniforms.set(at.lightPosition, Sun::lightPosition());
 
-    setMatrix(at.M, M);
-    setMatrix(at.V, V);
-    setMatrix(at.MV, MV);
-    setMatrix(at.MVP, MVP);
-    setMatrix(at.depthBiasMVP, Sun::depthBiasMVP());
+    uniforms.set(at.M, M);
+    uniforms.set(at.V, V);
+    uniforms.set(at.MV, MV);
+    uniforms.set(at.MVP, MVP);
+    uniforms.set(at.depthBiasMVP, Sun::depthBiasMVP());
 
     setExtraUniforms();
 

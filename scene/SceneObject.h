@@ -33,7 +33,9 @@ public:
     // and shadowed by the scene's sun, flashed and scorched by its
     // StrikeLight (scorch map on unit ScorchMapUnit), then the children. Does nothing (not
     // even for the children) while program, mesh or scene is null.
-    // Leaves GL_TEXTURE1 as the active texture unit.
+    // The uniforms it sets go through the drawing program's uniformValues(),
+    // so a value the program already holds is not sent again; set them no
+    // other way. Leaves GL_TEXTURE1 as the active texture unit.
     virtual void render();
     // Depth pass into the sun's shadow map: the caller has made `depthProgram`
     // current, bound the shadow framebuffer and set "depthMVP". Draws the mesh

@@ -57,7 +57,9 @@ glm::vec4 Sun::lightPower() { return glm::vec4(45.0f, 45.0f, 45.0f, 1.0f); }
 
 glm::vec3 Sun::lightPosition() { return glm::vec3(0.0f, 0.0f, 5.0f); }
 
-glm::mat4 Sun::depthMVP()
+namespace {
+
+glm::mat4 lightClipFromWorld()
 {
     const float horizontal = -3.14f;
     const double vertical = -1.57;
@@ -74,13 +76,23 @@ glm::mat4 Sun::depthMVP()
     return projection * view * glm::mat4(1.0f);
 }
 
+} // namespace
+
+// Both are fixed: worked out once, on the first call.
+glm::mat4 Sun::depthMVP()
+{
+    static const glm::mat4 value = lightClipFromWorld();
+    return value;
+}
+
 glm::mat4 Sun::depthBiasMVP()
 {
     const glm::mat4 bias(0.5f, 0.0f, 0.0f, 0.0f,
                          0.0f, 0.5f, 0.0f, 0.0f,
                          0.0f, 0.0f, 0.5f, 0.0f,
                          0.5f, 0.5f, 0.5f, 1.0f);
-    return bias * depthMVP();
+    static const glm::mat4 value = bias * depthMVP();
+    return value;
 }
 
 void Sun::render()

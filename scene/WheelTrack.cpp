@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 
@@ -120,14 +121,21 @@ void WheelTrack::update(double dt)
     pending.clear();
 
     // Marks that are not finite (off the ground) sort behind every finite one,
-    // so they fall outside the drawn range.
-    std::sort(slots.begin(), slots.end(), [](const Particle& a, const Particle& b) {
-        const bool da = drawable(a);
-        const bool db = drawable(b);
-        if (da != db)
-            return da;
-        return da && a.z > b.z;
-    });
+    // so they fall outside the drawn range. The order is decided on one key per
+    // slot, worked out once: finite marks by height, the others at minus
+    // infinity, below the lowest finite height, and equal among themselves.
+    // Sorting (key, slot) pairs asks the same questions of the same sequence
+    // as sorting the slots themselves would, so the pool ends up in the same
+    // order, ties included.
+    order.resize(slots.size());
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        order[k] = SortKey{drawable(slots[k]) ? slots[k].z : -std::numeric_limits<float>::infinity(),
+                           static_cast<std::uint32_t>(k)};
+    std::sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) { return a.height > b.height; });
+    sorted.resize(slots.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        sorted[k] = slots[order[k].slot];
+    slots.swap(sorted);
     unsigned drawn = 0;
     for (unsigned j = 0; j < liveCount; ++j) {
         const Particle& p = slots[j];

@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,15 @@ public:
     std::vector<glm::vec4> instances; // (x, y, z, life) in draw order, highest first
 
 private:
+    // A slot's place in the height order: its height, minus infinity for a
+    // mark that is not finite.
+    struct SortKey {
+        float height;
+        std::uint32_t slot;
+    };
+
+    std::vector<SortKey> order;  // scratch of `update`, kept to spare a fresh allocation per frame
+    std::vector<Particle> sorted; // likewise
     std::unique_ptr<Mesh> square;
     GLuint markBuffer = 0;
 };

@@ -19,6 +19,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -140,6 +142,52 @@ TEST_F(WheelTrackTest, InstancesHoldFiniteMarksByDecreasingHeight)
         EXPECT_EQ(m.x, sorted[j] * 10.0f) << "each instance is one mark's (x, y, z, life)";
         EXPECT_EQ(m.y, 1.0f);
         EXPECT_NEAR(m.w, 1.0f - 0.02f / 5.0f, 1e-6);
+    }
+}
+
+// The pool's order after an update is the one the height rule gives when
+// the whole pool is sorted by it: finite marks by decreasing height, then the
+// marks that are not finite, equal heights (level ground, expired slots at the
+// lowest height, free slots) and all. The sort works on precomputed keys; the
+// reference here sorts the slots themselves by the rule.
+TEST_F(WheelTrackTest, PoolOrderFollowsTheHeightRuleTiesIncluded)
+{
+    const float lowest = std::numeric_limits<float>::lowest();
+    const float nan = std::nanf("");
+    // (z, life) per slot; x numbers the slots so that ties can be told apart.
+    const std::pair<float, float> table[] = {
+        {0.5f, 1.0f},   {0.2f, 1.0f}, {0.5f, 0.0f},  {Inf, 1.0f},  {lowest, 0.0f}, {0.5f, 1.0f}, {0.7f, 0.6f},
+        {nan, 1.0f},    {0.2f, 0.3f}, {lowest, 0.0f}, {0.0f, 0.0f}, {-Inf, 1.0f},  {0.5f, 0.8f}, {0.2f, 1.0f},
+        {0.0f, 0.0f},   {0.7f, 1.0f}, {lowest, 0.0f}, {0.5f, 0.1f}, {0.0f, 0.0f},  {nan, 0.0f},  {0.2f, 0.9f},
+        {-0.25f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f},   {0.7f, 0.2f}, {Inf, 0.5f},   {0.5f, 1.0f}, {lowest, 0.0f},
+        {0.2f, 1.0f},   {0.0f, 0.0f}, {0.5f, 0.4f},   {0.5f, 1.0f}, {-0.25f, 0.7f}, {0.2f, 0.5f}, {0.5f, 1.0f},
+    };
+    constexpr std::size_t Slots = sizeof table / sizeof table[0];
+    constexpr double Step = 0.02; // fades a life by 0.004: every life above stays on its side of 0
+    auto track = makeTrack(Slots);
+    std::vector<Particle> expected;
+    for (std::size_t k = 0; k < Slots; ++k) {
+        const auto [z, life] = table[k];
+        track->slots[k] = Particle{float(k), 1.0f, z, life};
+        expected.push_back(Particle{float(k), 1.0f, z, life > 0.0f ? life - float(Step / 5.0) : life});
+    }
+    track->update(Step);
+
+    const auto drawn = [](const Particle& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.life);
+    };
+    std::sort(expected.begin(), expected.end(), [&](const Particle& a, const Particle& b) {
+        if (drawn(a) != drawn(b))
+            return drawn(a);
+        return drawn(a) && a.z > b.z;
+    });
+    ASSERT_EQ(track->slots.size(), expected.size());
+    for (std::size_t k = 0; k < Slots; ++k) {
+        EXPECT_EQ(track->slots[k].x, expected[k].x) << "slot " << k;
+        EXPECT_EQ(std::isnan(track->slots[k].z), std::isnan(expected[k].z)) << "slot " << k;
+        if (!std::isnan(expected[k].z)) {
+            EXPECT_EQ(track->slots[k].z, expected[k].z) << "slot " << k;
+        }
     }
 }
 

@@ -86,6 +86,6 @@ glm::vec3 Tank::tint() const { return glm::vec3(static_cast<float>(1.0 - health)
 
 void Tank::setExtraUniforms()
 {
-    const glm::vec3 color = tint();
-    glUniform3fv(program->locations().uniformColor, 1, glm::value_ptr(color));
+    const ShaderProgram& drawWith = drawingProgram();
+    drawWith.uniformValues().set(drawWith.locations().uniformColor, tint());
 }

@@ -85,6 +85,8 @@ void SceneObject::update(double dt)
 
 void SceneObject::setExtraUniforms() {}
 
+const ShaderProgram& SceneObject::drawingProgram() const { return scene->litProgram(*program); }
+
 void SceneObject::prepare(ShaderProgram* newProgram)
 {
     program = newProgram;
@@ -108,7 +110,7 @@ void SceneObject::render()
 {
     if (program == nullptr || mesh == nullptr || scene == nullptr)
         return;
-    const ShaderProgram& drawWith = scene->litProgram(*program);
+    const ShaderProgram& drawWith = drawingProgram();
     glUseProgram(drawWith.id());
     const ProgramLocations& at = drawWith.locations();
     // Most of these are the same for every draw of a frame (the view, the

@@ -52,7 +52,8 @@ public:
     // Without a mesh or a program it only stores the program and touches no
     // GL state, so objects without meshes (and rules tests) need no context.
     virtual void prepare(ShaderProgram* newProgram);
-    // Called by render after the standard uniforms, right before the draw.
+    // Called by render after the standard uniforms, right before the draw,
+    // with drawingProgram() current.
     virtual void setExtraUniforms();
 
     // Sets the child's parent to this object and appends it to `children`.
@@ -74,6 +75,10 @@ public:
     std::vector<std::shared_ptr<SceneObject>> children;
 
 protected:
+    // The program the lit pass draws this object with now: `program`, or the
+    // scene's variant of it (Scene::litProgram). `program` and `scene` must
+    // not be null. Extra uniforms go to this one, through its uniformValues().
+    const ShaderProgram& drawingProgram() const;
     // Deletes the lit pass's vertex array (if any), makes a new one and binds
     // it; returns its name. For prepare.
     GLuint remakeVertexArray();

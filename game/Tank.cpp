@@ -11,7 +11,6 @@
 #include "scene/WheelTrack.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 namespace {
 constexpr int TankColorMode = 2;

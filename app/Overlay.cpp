@@ -8,9 +8,11 @@
 #include "scene/Input.h"
 #include "scene/Scene.h"
 
+#include <glm/common.hpp>
 #include <glm/vec4.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -145,7 +147,34 @@ struct Batch {
     }
 };
 
-void layoutHud(const HudModel& hud, Batch& b)
+// Sets the card's picture around its vertices, laid out in framebuffer
+// pixels, and makes them relative to its top-left corner (keeping their
+// fractions of a pixel). The picture starts on an even column and its bottom
+// row on an even row of the framebuffer (GL counts rows from the bottom): the
+// text's soft edge comes from derivatives taken over 2 x 2 pixels, and so the
+// picture's pixels pair up as the framebuffer's would, and the card looks
+// as it would drawn straight onto the framebuffer.
+void frameCard(OverlayCardLayout& card, std::size_t vertexFloats, int framebufferHeight)
+{
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(std::numeric_limits<float>::lowest());
+    for (std::size_t k = 0; k + 1 < card.vertices.size(); k += vertexFloats) {
+        low = glm::min(low, glm::vec2(card.vertices[k], card.vertices[k + 1]));
+        high = glm::max(high, glm::vec2(card.vertices[k], card.vertices[k + 1]));
+    }
+    if (card.vertices.empty() || !(low.x <= high.x && low.y <= high.y))
+        return;
+    card.origin = glm::ivec2(glm::floor(low * 0.5f)) * 2;
+    card.size = glm::ivec2(glm::ceil(high * 0.5f)) * 2 - card.origin;
+    if ((framebufferHeight - card.origin.y - card.size.y) % 2 != 0)
+        card.size.y += 1;
+    for (std::size_t k = 0; k + 1 < card.vertices.size(); k += vertexFloats) {
+        card.vertices[k] -= float(card.origin.x);
+        card.vertices[k + 1] -= float(card.origin.y);
+    }
+}
+
+void layoutHud(const HudModel& hud, Batch& b, OverlayCardLayout& card, std::size_t vertexFloats)
 {
     const float s = b.scale;
     const float w = float(hud.width);
@@ -220,6 +249,8 @@ void layoutHud(const HudModel& hud, Batch& b)
                       ArrowColor);
 
     // The keys card, at the right edge: the keys in a column of their own.
+    // Laid out apart from the batch, in the card picture's own pixels.
+    card.at = b.out.size();
     if (!hud.keys.empty()) {
         float keysWidth = 0.0f;
         float actionsWidth = 0.0f;
@@ -232,13 +263,15 @@ void layoutHud(const HudModel& hud, Batch& b)
         const glm::vec2 size(keysWidth + gap + actionsWidth + 2.0f * pad,
                              CardRowHeight * s * float(hud.keys.size()) + 2.0f * pad);
         const glm::vec2 corner(w - Margin * s - size.x, CardTopShare * h);
-        b.rect(corner, size, CardColor);
+        Batch c{b.font, card.vertices, s};
+        c.rect(corner, size, CardColor);
         float row = corner.y + pad;
         for (const KeyLine& line : hud.keys) {
-            b.text(line.keys, corner.x + pad, row, CardTextSize, Align::Left, ActiveColor);
-            b.text(line.action, corner.x + pad + keysWidth + gap, row, CardTextSize, Align::Left, TextColor);
+            c.text(line.keys, corner.x + pad, row, CardTextSize, Align::Left, ActiveColor);
+            c.text(line.action, corner.x + pad + keysWidth + gap, row, CardTextSize, Align::Left, TextColor);
             row += CardRowHeight * s;
         }
+        frameCard(card, vertexFloats, hud.height);
     }
 
     if (hud.decided) {
@@ -257,6 +290,7 @@ Overlay::Overlay(const Scene* scene, const Match* match, const OverlayFiles& fil
     , match(match)
     , font(FontAtlas::fromFile(files.font))
     , program(std::make_unique<ShaderProgram>(files.vertexShader, files.fragmentShader))
+    , cardLayer(files.layer)
 {
     GLint previousTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
@@ -320,8 +354,11 @@ Overlay::Overlay(Overlay&& other) noexcept
     , vertexArray(std::exchange(other.vertexArray, 0))
     , vertexBuffer(std::exchange(other.vertexBuffer, 0))
     , vertices(std::move(other.vertices))
+    , card(std::move(other.card))
+    , cardLayer(std::move(other.cardLayer))
 {
     other.vertices.clear();
+    other.card = OverlayCardLayout();
 }
 
 Overlay& Overlay::operator=(Overlay&& other) noexcept
@@ -340,6 +377,8 @@ Overlay& Overlay::operator=(Overlay&& other) noexcept
         vertexBuffer = std::exchange(other.vertexBuffer, 0);
         vertices = std::move(other.vertices);
         other.vertices.clear();
+        card = std::exchange(other.card, OverlayCardLayout());
+        cardLayer = std::move(other.cardLayer);
     }
     return *this;
 }
@@ -366,8 +405,36 @@ void Overlay::draw()
 void Overlay::layout(const HudModel& hud)
 {
     vertices.clear();
+    card.vertices.clear();
+    card.origin = card.size = glm::ivec2(0);
     Batch batch{font, vertices, float(hud.height) / ReferenceHeight};
-    layoutHud(hud, batch);
+    layoutHud(hud, batch, card, VertexFloats);
+}
+
+void Overlay::useOwnState(const HudModel& hud) const
+{
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glUseProgram(program->id());
+    glUniform2f(program->locations().screenSize, float(hud.width), float(hud.height));
+    glUniform1i(program->locations().atlas, 0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture); // SavedGlState left unit 0 active
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+}
+
+void Overlay::upload(const std::vector<float>& batch) const
+{
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(float)), batch.data(),
+                 GL_STREAM_DRAW);
+}
+
+void Overlay::drawRange(std::size_t firstFloat, std::size_t endFloat) const
+{
+    if (endFloat > firstFloat)
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(firstFloat / VertexFloats),
+                     static_cast<GLsizei>((endFloat - firstFloat) / VertexFloats));
 }
 
 void Overlay::draw(const HudModel& hud)
@@ -376,27 +443,44 @@ void Overlay::draw(const HudModel& hud)
     if (program == nullptr || hud.width <= 0 || hud.height <= 0)
         return;
     layout(hud);
-    if (vertices.empty())
+    const bool withCard = card.size.x > 0 && card.size.y > 0;
+    if (vertices.empty() && !withCard)
         return;
 
-    const SavedGlState saved; // what the draw below changes
+    const SavedGlState saved; // what the draws below change
     glViewport(0, 0, hud.width, hud.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    useOwnState(hud);
 
-    glUseProgram(program->id());
-    glUniform2f(program->locations().screenSize, float(hud.width), float(hud.height));
-    glUniform1i(program->locations().atlas, 0);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture); // SavedGlState left unit 0 active
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertexCount()));
+    bool cardLaidOver = false;
+    if (withCard) {
+        cardLaidOver = cardLayer.hold(card.size, card.vertices, [&] {
+            glUniform2f(program->locations().screenSize, float(card.size.x), float(card.size.y));
+            upload(card.vertices);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(card.vertices.size() / VertexFloats));
+            glUniform2f(program->locations().screenSize, float(hud.width), float(hud.height));
+        });
+        if (!cardLaidOver) { // painted straight into the batch, in the framebuffer's pixels
+            for (std::size_t k = 0; k + 1 < card.vertices.size(); k += VertexFloats) {
+                card.vertices[k] += float(card.origin.x);
+                card.vertices[k + 1] += float(card.origin.y);
+            }
+            vertices.insert(vertices.begin() + static_cast<std::ptrdiff_t>(card.at), card.vertices.begin(),
+                            card.vertices.end());
+        }
+    }
+
+    upload(vertices);
+    if (cardLaidOver) {
+        drawRange(0, card.at);
+        cardLayer.draw(card.origin, glm::ivec2(hud.width, hud.height));
+        useOwnState(hud);
+        drawRange(card.at, vertices.size());
+    } else {
+        drawRange(0, vertices.size());
+    }
 
     saved.restore();
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include "app/FontAtlas.h"
 #include "app/HudModel.h"
+#include "gfx/CachedLayer.h"
 #include "gfx/Gl.h"
+
+#include <glm/vec2.hpp>
 
 #include <memory>
 #include <string>
@@ -17,6 +20,17 @@ struct OverlayFiles {
     std::string vertexShader = "../shader/overlay.vert";
     std::string fragmentShader = "../shader/overlay.frag";
     std::string font = "../texture/fonts/DejaVuSans-Bold.ttf";
+    CachedLayerFiles layer; // the keys card's picture
+};
+
+// The keys card as the overlay lays it out: apart from the rest, in the
+// pixels of a picture of its own, which the overlay keeps (CachedLayer) and
+// repaints only when the card's vertices change.
+struct OverlayCardLayout {
+    std::vector<float> vertices; // Overlay's vertex layout, in pixels from `origin`
+    glm::ivec2 origin{0, 0};     // the picture's top-left corner, framebuffer pixels from the top left
+    glm::ivec2 size{0, 0};       // covers every vertex; {0, 0}: no card this frame
+    std::size_t at = 0;          // floats of the overlay's batch that go under the card
 };
 
 // The on-screen read-out drawn over the finished 3D picture: whose turn it
@@ -29,10 +43,12 @@ struct OverlayFiles {
 //
 // Everything is laid out in framebuffer pixels scaled with the framebuffer's
 // height (ReferenceHeight pixels give scale 1), batched into one vertex buffer
-// and drawn with one call from one distance-field font atlas.
+// and drawn with one call from one distance-field font atlas; the keys card,
+// which stays the same from frame to frame, is painted from the same atlas
+// into a picture of its own once and laid over in its place in that order.
 //
 // The constructor rasterises the font and builds the program, the atlas
-// texture, a vertex array and a vertex buffer. It throws readFile's "Could not
+// texture, a vertex array, a vertex buffer and the card's CachedLayer. It throws readFile's "Could not
 // open file", FontAtlas's "Font file is not a usable TrueType font" or the
 // shader program's messages, and then leaves no GL object behind.
 // Sole owner of its GL objects; not copyable, movable (the source is emptied
@@ -71,13 +87,23 @@ public:
     // the active texture unit with its 2D texture afterwards.
     void draw(const HudModel& hud);
 
-    // Vertices drawn by the last draw (six per rectangle or glyph).
+    // Vertices the last draw drew from its batch (six per rectangle or glyph),
+    // not counting the keys card's when it was laid over as its picture.
     std::size_t vertexCount() const { return vertices.size() / VertexFloats; }
+    // The keys card's picture (to see how often it was painted).
+    const CachedLayer& keysCardLayer() const { return cardLayer; }
 
 private:
     static constexpr std::size_t VertexFloats = 8; // x, y, u, v, r, g, b, a
 
     void layout(const HudModel& hud);
+    // Blending, fill, the program with its uniforms, the atlas, the vertex
+    // array and buffer, as the batch is drawn.
+    void useOwnState(const HudModel& hud) const;
+    // Into the bound vertex buffer.
+    void upload(const std::vector<float>& batch) const;
+    // The batch's vertices from float firstFloat up to endFloat.
+    void drawRange(std::size_t firstFloat, std::size_t endFloat) const;
     void release();
 
     const Scene* scene = nullptr;
@@ -91,4 +117,6 @@ private:
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     std::vector<float> vertices; // rebuilt every draw, VertexFloats per vertex
+    OverlayCardLayout card;      // likewise
+    CachedLayer cardLayer;
 };

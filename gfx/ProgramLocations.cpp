@@ -27,6 +27,8 @@ ProgramLocations ProgramLocations::lookUp(GLuint program)
         {&ProgramLocations::strikeFlash, "strikeFlash"},
         {&ProgramLocations::screenSize, "screenSize"},
         {&ProgramLocations::atlas, "atlas"},
+        {&ProgramLocations::area, "area"},
+        {&ProgramLocations::picture, "picture"},
     };
     static constexpr Name Attributes[] = {
         {&ProgramLocations::position, "position"},

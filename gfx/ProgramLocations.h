@@ -31,9 +31,11 @@ struct ProgramLocations {
     GLint scorchMap = -1;
     GLint scorchArea = -1;
     GLint strikeFlash = -1;
-    // Overlay.
+    // Overlay: its screen and font atlas; a cached layer's rectangle and picture.
     GLint screenSize = -1;
     GLint atlas = -1;
+    GLint area = -1;
+    GLint picture = -1;
     // Vertex attributes.
     GLint position = -1;
     GLint normal = -1;

@@ -299,6 +299,8 @@ const LocationName LocationNames[] = {
     {&ProgramLocations::lightPosition, "lightPosition", false},
     {&ProgramLocations::screenSize, "screenSize", false},
     {&ProgramLocations::atlas, "atlas", false},
+    {&ProgramLocations::area, "area", false},
+    {&ProgramLocations::picture, "picture", false},
     {&ProgramLocations::position, "position", true},
     {&ProgramLocations::normal, "normal", true},
     {&ProgramLocations::uv, "uv", true},
@@ -338,6 +340,7 @@ TEST_F(ShaderProgramTest, TheGameShadersLocationsAreTheOnesGlGivesByName)
         {"../shader/particle.vert", "../shader/particle.frag", {"MVP", "position", "particle"}},
         {"../shader/overlay.vert", "../shader/overlay.frag", {"screenSize", "atlas", "position", "uv"}},
         {"../shader/trail.vert", "../shader/trail.frag", {"MVP", "position"}},
+        {"../shader/layer.vert", "../shader/layer.frag", {"area", "picture"}},
     };
     for (const Pair& pair : pairs) {
         SCOPED_TRACE(pair.vertex);

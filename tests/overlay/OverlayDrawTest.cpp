@@ -456,5 +456,51 @@ TEST_F(OverlayDrawTest, DrawsTheKeysCardAtTheRightWithTheKeysInTheirOwnColour)
     EXPECT_NEAR(panelBottom() - bottom, 19, 1);
 }
 
+TEST_F(OverlayDrawTest, PaintsTheKeysCardOnceWhileItStaysTheSameAndKeepsItsPlaceInTheOrder)
+{
+    HudModel hud = twoTanks(1.0, 1.0);
+    hud.keys = keysCardLines();
+    const glm::ivec2 right(Width / 2, 90);
+    const glm::ivec2 area(Width / 2, 300);
+    const auto picture = [&] {
+        std::vector<unsigned char> rgba(std::size_t(area.x) * std::size_t(area.y) * 4);
+        glReadPixels(right.x, Height - right.y - area.y, area.x, area.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    const unsigned painted = overlay->keysCardLayer().paints();
+    overlay->draw(hud);
+    const std::vector<unsigned char> first = picture();
+    clearToBlack();
+    hud.tanks[0].health = healthBar(0.5);
+    overlay->draw(hud);
+    EXPECT_EQ(picture(), first) << "the same card from its picture";
+    EXPECT_EQ(overlay->keysCardLayer().paints(), painted + 1);
+
+    hud.keys.pop_back();
+    overlay->draw(hud);
+    EXPECT_EQ(overlay->keysCardLayer().paints(), painted + 2) << "one line fewer";
+    hud.width = 640;
+    hud.height = 480;
+    overlay->draw(hud);
+    EXPECT_EQ(overlay->keysCardLayer().paints(), painted + 3) << "another framebuffer size";
+
+    // The winner's band is laid out after the card and darkens it; the
+    // card's white text right of the winner's line shows through it dimmed.
+    hud = twoTanks(1.0, 0.0);
+    hud.keys = keysCardLines();
+    const glm::ivec2 bandRight(640, 255);
+    const glm::ivec2 bandArea(150, 90);
+    const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    clearToBlack();
+    overlay->draw(hud);
+    EXPECT_GT(countPixels(bandRight, bandArea, white), 100);
+    hud.decided = true;
+    hud.winnerText = "Player 1 wins";
+    clearToBlack();
+    overlay->draw(hud);
+    EXPECT_EQ(countPixels(bandRight, bandArea, white), 0);
+    EXPECT_GT(litPixels(bandRight, bandArea), 100) << "dimmed, not gone";
+}
+
 } // namespace
 

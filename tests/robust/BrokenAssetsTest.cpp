@@ -183,6 +183,8 @@ std::vector<Case> cases()
         special("missing", "shader/overlay.frag", Missing, "Could not open file"),
         special("missing", "shader/sky.frag", Missing, "Could not open file"),
         broken("cut in half", "shader/sprite.vert", half, notCompiled, true),
+        special("missing", "shader/layer.vert", Missing, "Could not open file"),
+        broken("empty", "shader/layer.frag", empty, notCompiled, true),
 
         // 24-bit textures.
         special("missing", "texture/Sun.bmp", Missing, "File not found"),

@@ -7,14 +7,15 @@
 #include "scene/Keys.h"
 #include "scene/Scene.h"
 #include "scene/Sun.h"
+#include "scene/ColorModes.h"
 #include "scene/WheelTrack.h"
 
 #include <iostream>
 #include <sstream>
 
 namespace {
-constexpr int WaterColorMode = 4;
-constexpr int WaterOpaqueColorMode = 1;
+constexpr int WaterColorMode = ColorMode::Water;
+constexpr int WaterOpaqueColorMode = ColorMode::SelfLit;
 constexpr int MipmapModes = 3;
 
 void say(const char* message) { std::cout << message << std::endl; }

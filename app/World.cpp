@@ -25,6 +25,7 @@
 #include "gfx/Sphere.h"
 #include "gfx/Texture.h"
 #include "scene/Camera.h"
+#include "scene/ColorModes.h"
 #include "scene/Scene.h"
 #include "scene/ShotTrail.h"
 #include "scene/Sun.h"
@@ -40,11 +41,13 @@
 namespace {
 
 constexpr float GridSpacing = 0.1f;
-constexpr int GroundColorMode = 3;
-constexpr int WaterColorMode = 4;
-constexpr int PlainColorMode = 0;
+constexpr int GroundColorMode = ColorMode::Ground;
+constexpr int WaterColorMode = ColorMode::Water;
+constexpr int PlainColorMode = ColorMode::Plain;
 // The lit program without what strikes add, drawn with while nothing is scorched or flashing.
 const char* const CalmDefines = "#define STRIKE_LIGHT 0\n";
+// And without the colour texture's lookup, drawn with for the materials that do not read it.
+const char* const PlainDefines = "#define COLOR_TEXTURE 0\n";
 constexpr unsigned TrackMarkCapacity = 1000;
 constexpr unsigned Players = 2; // one tank each
 constexpr float QuarterTurnDegrees = 90.0f;
@@ -138,7 +141,12 @@ void World::build(Input* input, AssemblyObserver* observer)
         genericProgram = std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag");
         calmGenericProgram = std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag",
                                                              CalmDefines);
+        plainGenericProgram = std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag",
+                                                              PlainDefines);
+        calmPlainGenericProgram = std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag",
+                                                                  std::string(CalmDefines) + PlainDefines);
         s->setCalmVariant(genericProgram.get(), calmGenericProgram.get());
+        s->setPlainVariants(plainGenericProgram.get(), calmPlainGenericProgram.get());
         particleProgram = std::make_unique<ShaderProgram>("../shader/particle.vert", "../shader/particle.frag");
         trailProgram = std::make_unique<ShaderProgram>("../shader/trail.vert", "../shader/trail.frag");
     });
@@ -293,6 +301,8 @@ void World::release()
     particleProgram.reset();
     if (scene != nullptr)
         scene->setCalmVariant(nullptr, nullptr);
+    calmPlainGenericProgram.reset();
+    plainGenericProgram.reset();
     calmGenericProgram.reset();
     genericProgram.reset();
     shadowProgram.reset();

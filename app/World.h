@@ -95,6 +95,8 @@ struct World {
     std::unique_ptr<ShaderProgram> shadowProgram;
     std::unique_ptr<ShaderProgram> genericProgram;
     std::unique_ptr<ShaderProgram> calmGenericProgram; // the same without the strike terms
+    std::unique_ptr<ShaderProgram> plainGenericProgram; // without the colour texture's lookup
+    std::unique_ptr<ShaderProgram> calmPlainGenericProgram; // without either
     std::unique_ptr<ShaderProgram> particleProgram;
     std::unique_ptr<ShaderProgram> trailProgram;
     std::unique_ptr<Mesh> bulletMesh;

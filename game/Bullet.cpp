@@ -1,7 +1,9 @@
 #include "game/Bullet.h"
 
+#include "scene/ColorModes.h"
+
 namespace {
-constexpr int BulletColorMode = 1;
+constexpr int BulletColorMode = ColorMode::SelfLit;
 }
 
 Bullet::Bullet(const glm::mat4& muzzle, Scene* scene, const Mesh* mesh, ShaderProgram* program)

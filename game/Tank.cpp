@@ -4,6 +4,7 @@
 #include "game/Terrain.h"
 #include "game/Turret.h"
 #include "gfx/ShaderProgram.h"
+#include "scene/ColorModes.h"
 #include "scene/Input.h"
 #include "scene/Keys.h"
 #include "scene/Scene.h"
@@ -13,7 +14,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace {
-constexpr int TankColorMode = 2;
+constexpr int TankColorMode = ColorMode::Tank;
 constexpr double TurnRate = 50.0;  // degrees per second
 constexpr float TrackOffset = 0.35f;
 const glm::vec3 UpAxis(0.0f, 1.0f, 0.0f);

@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include "scene/Camera.h"
+#include "scene/ColorModes.h"
 #include "scene/RenderProbe.h"
 #include "scene/SceneObject.h"
 #include "gfx/ShaderProgram.h"
@@ -33,18 +34,51 @@ void Scene::render()
     }
 }
 
-void Scene::setCalmVariant(const ShaderProgram* full, const ShaderProgram* calm)
+namespace {
+
+// Whether draws whose vertex arrays were made for `full` can draw with
+// `variant`: every attribute the variant reads sits where `full` has it (one
+// it leaves out, such as the texture coordinates without the texture's
+// lookup, is -1).
+bool sameAttributes(const ShaderProgram* full, const ShaderProgram* variant)
 {
-    const bool sameAttributes = full != nullptr && calm != nullptr
-        && full->locations().position == calm->locations().position
-        && full->locations().normal == calm->locations().normal && full->locations().uv == calm->locations().uv;
-    strikeProgram = sameAttributes ? full : nullptr;
-    calmProgram = sameAttributes ? calm : nullptr;
+    if (full == nullptr || variant == nullptr)
+        return false;
+    const auto fits = [](GLint inFull, GLint inVariant) { return inVariant == -1 || inVariant == inFull; };
+    const ProgramLocations& f = full->locations();
+    const ProgramLocations& v = variant->locations();
+    return fits(f.position, v.position) && fits(f.normal, v.normal) && fits(f.uv, v.uv);
 }
 
-const ShaderProgram& Scene::litProgram(const ShaderProgram& program) const
+} // namespace
+
+void Scene::setCalmVariant(const ShaderProgram* full, const ShaderProgram* calm)
 {
-    if (&program == strikeProgram && strikeLight.dark())
-        return *calmProgram;
-    return program;
+    strikeProgram = sameAttributes(full, calm) ? full : nullptr;
+    calmProgram = strikeProgram != nullptr ? calm : nullptr;
+    plainProgram = calmPlainProgram = nullptr;
+}
+
+void Scene::setPlainVariants(const ShaderProgram* plain, const ShaderProgram* calmPlain)
+{
+    plainProgram = sameAttributes(strikeProgram, plain) ? plain : nullptr;
+    calmPlainProgram = sameAttributes(strikeProgram, calmPlain) ? calmPlain : nullptr;
+}
+
+bool Scene::readsColorTexture(int colorMode)
+{
+    return colorMode == ColorMode::SelfLit || colorMode == ColorMode::Water;
+}
+
+const ShaderProgram& Scene::litProgram(const ShaderProgram& program, int colorMode) const
+{
+    if (&program != strikeProgram)
+        return program;
+    const bool dark = strikeLight.dark();
+    const ShaderProgram* variant = nullptr;
+    if (!readsColorTexture(colorMode))
+        variant = dark ? calmPlainProgram : plainProgram;
+    if (variant == nullptr && dark)
+        variant = calmProgram;
+    return variant != nullptr ? *variant : program;
 }

@@ -56,13 +56,26 @@ public:
     // and outlive the scene's draws. A `calm` that takes the vertex
     // attributes at other locations than `full` (the draws' vertex arrays
     // are made for those of `full`) is not used; null `calm` clears the pair.
+    // Forgets the plain variants (set them again afterwards).
     void setCalmVariant(const ShaderProgram* full, const ShaderProgram* calm);
-    // The program a lit draw made for `program` uses now.
-    const ShaderProgram& litProgram(const ShaderProgram& program) const;
+    // Lit draws made for the `full` of setCalmVariant whose material does not
+    // read the colour texture (readsColorTexture) use `plain`, the same
+    // program built without that lookup, or `calmPlain`, built without the
+    // strike terms as well, while strikeLight is dark. Owned elsewhere, they
+    // outlive the scene's draws; one that takes the vertex attributes at other
+    // locations than `full`, or null, is not used.
+    void setPlainVariants(const ShaderProgram* plain, const ShaderProgram* calmPlain);
+    // Whether the lit program's material `colorMode` reads the colour
+    // texture: the shell's and the water's do.
+    static bool readsColorTexture(int colorMode);
+    // The program a lit draw made for `program`, of material `colorMode`, uses now.
+    const ShaderProgram& litProgram(const ShaderProgram& program, int colorMode) const;
 
 private:
     const ShaderProgram* strikeProgram = nullptr;
     const ShaderProgram* calmProgram = nullptr;
+    const ShaderProgram* plainProgram = nullptr;
+    const ShaderProgram* calmPlainProgram = nullptr;
     std::shared_ptr<Camera> camera;
     std::vector<std::shared_ptr<SceneObject>> objects;
 };

@@ -85,7 +85,7 @@ void SceneObject::update(double dt)
 
 void SceneObject::setExtraUniforms() {}
 
-const ShaderProgram& SceneObject::drawingProgram() const { return scene->litProgram(*program); }
+const ShaderProgram& SceneObject::drawingProgram() const { return scene->litProgram(*program, rootColorMode()); }
 
 void SceneObject::prepare(ShaderProgram* newProgram)
 {

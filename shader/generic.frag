@@ -33,6 +33,11 @@
 // reads 0), so the game also builds this program with STRIKE_LIGHT 0, which
 // leaves them out, and draws with that while nothing is scorched or flashing.
 //
+// The colour texture (unit 0) is read only by the shell's and the water's
+// materials, but a lookup costs every fragment of every material (a mip-mapped
+// one above all); the game also builds this program with COLOR_TEXTURE 0,
+// which leaves it out, and draws the other materials with that.
+//
 // Materials (colorMode): 1 the shell, its texture bright and self-lit; 2 a
 // tank, tinted by uniformColor (clamped: health out of 0..1 gives values out
 // of range); 3 the ground, coloured by height and slope; 4 the water, its
@@ -61,6 +66,9 @@ out vec4 fragColor;
 
 #ifndef STRIKE_LIGHT
 #define STRIKE_LIGHT 1
+#endif
+#ifndef COLOR_TEXTURE
+#define COLOR_TEXTURE 1
 #endif
 
 const vec3 SkyAmbient = vec3(0.36, 0.40, 0.48);
@@ -119,7 +127,11 @@ void main()
     vec3 h = normalize(l + e);
     float nl = dot(n, l);
     float facing = max(dot(n, h), 0.0);
+#if COLOR_TEXTURE
     vec3 tex = texture(colorTexture, texCoord).rgb;
+#else
+    const vec3 tex = vec3(0.0); // drawn only for materials that do not read it
+#endif
 #if STRIKE_LIGHT
     float scorch = texture(scorchMap, (world.xy - scorchArea.xy) * scorchArea.zw).r;
 #else

@@ -8,6 +8,7 @@
 #include "fx/Sky.h"
 #include "game/HeightField.h"
 #include "gfx/Gl.h"
+#include "scene/ColorModes.h"
 #include "support/GlContext.h"
 #include "support/MatchEvents.h"
 
@@ -256,9 +257,10 @@ TEST_F(StrikePicture, UntilSomethingIsStruckTheSceneDrawsWithoutTheStrikeTermsAn
 {
     const ShaderProgram& full = world.genericProgram;
     const ShaderProgram& calm = world.calmProgram;
-    auto drawsWith = [&] { return &world.scene.litProgram(full); };
+    // A material that reads the colour texture, so that only the strike terms decide.
+    auto drawsWith = [&] { return &world.scene.litProgram(full, ColorMode::Water); };
     EXPECT_EQ(drawsWith(), &calm) << "nothing struck yet";
-    EXPECT_EQ(&world.scene.litProgram(calm), &calm);
+    EXPECT_EQ(&world.scene.litProgram(calm, ColorMode::Water), &calm);
     EXPECT_EQ(world.calmProgram.locations().scorchMap, -1) << "the variant reads no scorch map";
     EXPECT_EQ(world.calmProgram.locations().strikeFlash, -1);
 
@@ -300,7 +302,10 @@ TEST_F(EffectsPicture, AVariantThatTakesItsAttributesElsewhereIsNotUsed)
     const ShaderProgram moved(path, "../shader/generic.frag", "#define STRIKE_LIGHT 0\n");
     ASSERT_NE(moved.locations().position, world.genericProgram.locations().position);
     world.scene.setCalmVariant(&world.genericProgram, &moved);
-    EXPECT_EQ(&world.scene.litProgram(world.genericProgram), &world.genericProgram);
+    EXPECT_EQ(&world.scene.litProgram(world.genericProgram, ColorMode::Water), &world.genericProgram);
+    world.scene.setCalmVariant(&world.genericProgram, &world.calmProgram);
+    world.scene.setPlainVariants(&moved, &moved);
+    EXPECT_EQ(&world.scene.litProgram(world.genericProgram, ColorMode::Ground), &world.calmProgram);
     std::remove(path.c_str());
 }
 

@@ -209,6 +209,55 @@ TEST_F(TexturedLitRender, WaterIsTexturedAndSeeThrough)
     EXPECT_LT(overWhite.b, 0.95f) << "but the water is there";
 }
 
+TEST_F(TexturedLitRender, MaterialsThatDoNotReadTheColourTextureDrawWithoutItsLookupAndLookTheSame)
+{
+    RenderWorld world;
+    const ShaderProgram& full = world.genericProgram;
+    struct Case {
+        int mode;
+        const ShaderProgram* calm;   // what draws it while nothing is struck
+        const ShaderProgram* struck; // and while a strike shows
+    };
+    const Case cases[] = {
+        {NeutralMode, &world.calmPlainProgram, &world.plainProgram},
+        {ShellMode, &world.calmProgram, &full},
+        {TankMode, &world.calmPlainProgram, &world.plainProgram},
+        {GroundMode, &world.calmPlainProgram, &world.plainProgram},
+        {WaterMode, &world.calmProgram, &full},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(&world.scene.litProgram(full, c.mode), c.calm) << "mode " << c.mode;
+    world.scene.strikeLight.flash = glm::vec4(0.0f, 0.0f, 1.0f, 2.0f);
+    for (const Case& c : cases)
+        EXPECT_EQ(&world.scene.litProgram(full, c.mode), c.struck) << "mode " << c.mode << ", a flash";
+    EXPECT_EQ(world.plainProgram.locations().colorTexture, -1) << "the lookup is left out";
+    EXPECT_EQ(world.calmPlainProgram.locations().colorTexture, -1);
+    EXPECT_EQ(world.calmPlainProgram.locations().strikeFlash, -1);
+
+    // Every material on a textured quad, with the flash and without: the
+    // same picture as the full program (and its calm variant) draw.
+    for (int k = 0; k < 5; ++k)
+        world.add(quadArrays({-2.4f + 1.0f * float(k), -1, 0.2f}, {0.9f, 0, 0}, {0, 2, 0}, Up), cases[k].mode,
+                  texture.get());
+    const auto picture = [&] {
+        world.renderFrame();
+        std::vector<unsigned char> rgb(std::size_t(800) * 600 * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        return rgb;
+    };
+    for (const float flash : {2.0f, 0.0f}) {
+        world.scene.strikeLight.flash.w = flash;
+        world.scene.setPlainVariants(&world.plainProgram, &world.calmPlainProgram);
+        const std::vector<unsigned char> withVariants = picture();
+        world.scene.setCalmVariant(&full, &world.calmProgram); // forgets the plain variants
+        EXPECT_EQ(&world.scene.litProgram(full, GroundMode), flash > 0.0f ? &full : &world.calmProgram);
+        EXPECT_TRUE(picture() == withVariants) << "flash " << flash;
+    }
+    expectNoGlError("render");
+}
+
 TEST(LitRender, UnknownModesDrawTheNeutralMaterial)
 {
     RenderWorld world;

@@ -46,6 +46,7 @@ RenderWorld::RenderWorld()
     scene.add(sun);
     scene.add(camera);
     scene.setCalmVariant(&genericProgram, &calmProgram);
+    scene.setPlainVariants(&plainProgram, &calmPlainProgram);
 
     setGlobalGlState(Width, Height);
 }

@@ -51,6 +51,10 @@ public:
     ShaderProgram genericProgram{"../shader/generic.vert", "../shader/generic.frag"};
     // As the game has it: the scene draws with this while nothing is struck.
     ShaderProgram calmProgram{"../shader/generic.vert", "../shader/generic.frag", "#define STRIKE_LIGHT 0\n"};
+    // And these for the materials that do not read the colour texture.
+    ShaderProgram plainProgram{"../shader/generic.vert", "../shader/generic.frag", "#define COLOR_TEXTURE 0\n"};
+    ShaderProgram calmPlainProgram{"../shader/generic.vert", "../shader/generic.frag",
+                                   "#define STRIKE_LIGHT 0\n#define COLOR_TEXTURE 0\n"};
     ScriptedInput input;
     Scene scene;
     std::shared_ptr<Camera> camera;

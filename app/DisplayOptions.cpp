@@ -4,10 +4,10 @@
 #include "gfx/ShaderProgram.h"
 #include "gfx/Texture.h"
 #include "scene/Input.h"
+#include "scene/ColorModes.h"
 #include "scene/Keys.h"
 #include "scene/Scene.h"
 #include "scene/Sun.h"
-#include "scene/ColorModes.h"
 #include "scene/WheelTrack.h"
 
 #include <iostream>

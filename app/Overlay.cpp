@@ -154,6 +154,15 @@ struct Batch {
 // text's soft edge comes from derivatives taken over 2 x 2 pixels, and so the
 // picture's pixels pair up as the framebuffer's would, and the card looks
 // as it would drawn straight onto the framebuffer.
+// Moves every vertex of an overlay batch by `by` pixels.
+void shiftVertices(std::vector<float>& vertices, std::size_t vertexFloats, glm::vec2 by)
+{
+    for (std::size_t k = 0; k + 1 < vertices.size(); k += vertexFloats) {
+        vertices[k] += by.x;
+        vertices[k + 1] += by.y;
+    }
+}
+
 void frameCard(OverlayCardLayout& card, std::size_t vertexFloats, int framebufferHeight)
 {
     glm::vec2 low(std::numeric_limits<float>::max());
@@ -168,10 +177,7 @@ void frameCard(OverlayCardLayout& card, std::size_t vertexFloats, int framebuffe
     card.size = glm::ivec2(glm::ceil(high * 0.5f)) * 2 - card.origin;
     if ((framebufferHeight - card.origin.y - card.size.y) % 2 != 0)
         card.size.y += 1;
-    for (std::size_t k = 0; k + 1 < card.vertices.size(); k += vertexFloats) {
-        card.vertices[k] -= float(card.origin.x);
-        card.vertices[k + 1] -= float(card.origin.y);
-    }
+    shiftVertices(card.vertices, vertexFloats, -glm::vec2(card.origin));
 }
 
 void layoutHud(const HudModel& hud, Batch& b, OverlayCardLayout& card, std::size_t vertexFloats)
@@ -459,14 +465,11 @@ void Overlay::draw(const HudModel& hud)
         cardLaidOver = cardLayer.hold(card.size, card.vertices, [&] {
             glUniform2f(program->locations().screenSize, float(card.size.x), float(card.size.y));
             upload(card.vertices);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(card.vertices.size() / VertexFloats));
+            drawRange(0, card.vertices.size());
             glUniform2f(program->locations().screenSize, float(hud.width), float(hud.height));
         });
         if (!cardLaidOver) { // painted straight into the batch, in the framebuffer's pixels
-            for (std::size_t k = 0; k + 1 < card.vertices.size(); k += VertexFloats) {
-                card.vertices[k] += float(card.origin.x);
-                card.vertices[k + 1] += float(card.origin.y);
-            }
+            shiftVertices(card.vertices, VertexFloats, glm::vec2(card.origin));
             vertices.insert(vertices.begin() + static_cast<std::ptrdiff_t>(card.at), card.vertices.begin(),
                             card.vertices.end());
         }

@@ -138,13 +138,13 @@ void World::build(Input* input, AssemblyObserver* observer)
 
     step("shader-programs", [&] {
         shadowProgram = std::make_unique<ShaderProgram>("../shader/shadow.vert", "../shader/shadow.frag");
-        genericProgram = std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag");
-        calmGenericProgram = std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag",
-                                                             CalmDefines);
-        plainGenericProgram = std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag",
-                                                              PlainDefines);
-        calmPlainGenericProgram = std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag",
-                                                                  std::string(CalmDefines) + PlainDefines);
+        const auto lit = [](const std::string& defines) {
+            return std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag", defines);
+        };
+        genericProgram = lit("");
+        calmGenericProgram = lit(CalmDefines);
+        plainGenericProgram = lit(PlainDefines);
+        calmPlainGenericProgram = lit(std::string(CalmDefines) + PlainDefines);
         s->setCalmVariant(genericProgram.get(), calmGenericProgram.get());
         s->setPlainVariants(plainGenericProgram.get(), calmPlainGenericProgram.get());
         particleProgram = std::make_unique<ShaderProgram>("../shader/particle.vert", "../shader/particle.frag");

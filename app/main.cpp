@@ -1,4 +1,5 @@
 // Brimvolley: two tanks, one keyboard, turns of artillery fire over a lake.
+#include "app/CommandLine.h"
 #include "app/Frame.h"
 #include "app/GlfwInput.h"
 #include "app/GlobalGlState.h"
@@ -50,17 +51,17 @@ int main(int argc, char** argv)
     std::unique_ptr<World> world;
 
     try {
-        std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+        const CommandLine commandLine =
+            parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
         if (glfwInit() == GLFW_FALSE)
             throw std::runtime_error("Error on glfwInit");
-        window = openWindow(chooseWindowMode(arguments));
+        window = openWindow(chooseWindowMode(commandLine.windowArguments));
         glfwMakeContextCurrent(window);
         pinGlDriver();
         if (glewInit() != GLEW_OK)
             throw std::runtime_error("Error on glewInit");
         if (!GLEW_VERSION_3_3)
             throw std::runtime_error("OpenGL 3.3 is not supported");
-        arguments.clear();
 
         input = std::make_unique<GlfwInput>(window);
         world = std::make_unique<World>();

@@ -72,7 +72,12 @@ GLenum Frame::run(double dt, bool draw)
         step(DisplayOptionsStep, [&] { world->displayOptions->update(dt); });
     if (computer != nullptr)
         step(ComputerStep, [&] { computer->update(dt); });
-    step(MatchStep, [&] { match.update(dt); });
+    step(MatchStep, [&] {
+        if (matchStep)
+            matchStep(dt);
+        else
+            match.update(dt);
+    });
     if (gl)
         step(EffectsStep, [&] { world->effects->follow(match.events); });
     if (gl)

@@ -1,6 +1,8 @@
 #pragma once
 #include "gfx/Gl.h"
 
+#include <functional>
+
 class ComputerControl;
 class Match;
 class Scene;
@@ -52,6 +54,12 @@ public:
     // check read (GL_NO_ERROR when none or when the frame has no GL steps).
     GLenum run(double dt, bool draw = true);
 
+    // From now on the match step runs `step` (with the frame's dt) instead of
+    // Match::update: a network match's host holds its rules while player 2
+    // is away, and the joining side applies what the host sent. Empty: the
+    // rules again.
+    void replaceMatchStep(std::function<void(double)> step) { matchStep = std::move(step); }
+
 private:
     // Runs `work` as the step `name`, marked for the scene's probe.
     template <typename Work> void step(const char* name, Work&& work);
@@ -60,4 +68,5 @@ private:
     Scene& scene;
     Match& match;
     ComputerControl* computer = nullptr;
+    std::function<void(double)> matchStep;
 };

@@ -16,7 +16,6 @@
 namespace {
 constexpr int TankColorMode = ColorMode::Tank;
 constexpr double TurnRate = 50.0;  // degrees per second
-constexpr float TrackOffset = 0.35f;
 const glm::vec3 UpAxis(0.0f, 1.0f, 0.0f);
 const glm::vec3 MuzzleOffset(-1.7f, 0.9f, 0.0f);
 const glm::vec4 Origin(0.0f, 0.0f, 0.0f, 1.0f);

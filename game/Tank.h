@@ -19,6 +19,7 @@ class Turret;
 class Tank : public SceneObject {
 public:
     static constexpr double DriveSpeed = 1.0; // units per second
+    static constexpr float TrackOffset = 0.35f; // local z of the two track marks, either side
 
     Tank(std::shared_ptr<Gun> gun, std::shared_ptr<Turret> turret, Scene* scene, const Mesh* mesh,
          ShaderProgram* program, const glm::mat4& model);

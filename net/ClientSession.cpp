@@ -1,0 +1,143 @@
+#include "net/ClientSession.h"
+
+#include "game/Match.h"
+#include "net/MatchState.h"
+#include "net/NetLimits.h"
+
+#include <chrono>
+#include <ostream>
+#include <stdexcept>
+
+namespace {
+constexpr enet_uint32 WaitStepMs = 50;
+}
+
+ClientSession::ClientSession(const std::string& address, std::uint16_t port, std::ostream& out)
+    : host(nullptr, 1, NetChannels, MaxPacketBytes, "Could not open a network socket")
+    , out(out)
+    , place(address + ":" + std::to_string(port))
+    , port(port)
+{
+    ENetAddress to{};
+    to.port = port;
+    if (enet_address_set_host(&to, address.c_str()) != 0)
+        throw std::runtime_error(notFound());
+    peer = enet_host_connect(host.get(), &to, NetChannels, ProtocolVersion);
+    if (peer == nullptr)
+        throw std::runtime_error(notFound());
+    enet_peer_timeout(peer, 0, PeerTimeoutMinimum, PeerTimeoutMaximum);
+}
+
+std::string ClientSession::notFound() const { return "No game found at " + place; }
+
+bool ClientSession::welcomed(std::uint32_t waitMs)
+{
+    ENetEvent event;
+    while (!joined && peer != nullptr && enet_host_service(host.get(), &event, waitMs) > 0) {
+        waitMs = 0;
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            peer = nullptr;
+            if (event.data == std::uint32_t(Refusal::Version))
+                throw std::runtime_error("The host runs another version of the game");
+            if (event.data == std::uint32_t(Refusal::Full))
+                throw std::runtime_error("The match at " + place + " has no free seat");
+            throw std::runtime_error(notFound());
+        }
+        if (event.type != ENET_EVENT_TYPE_RECEIVE)
+            continue;
+        std::optional<Message> message = decodeMessage(event.packet->data, event.packet->dataLength);
+        enet_packet_destroy(event.packet);
+        if (message && std::holds_alternative<WelcomeMessage>(*message)) {
+            seatNow = std::get<WelcomeMessage>(*message).seat;
+            joined = true;
+            out << "Joined " << peerAddress(peer) << ":" << port << " as "
+                << (seatNow == Seat::SecondPlayer ? "player 2" : "a spectator") << std::endl;
+        } else if (message) {
+            arrived.push_back(std::move(*message));
+        }
+    }
+    return joined;
+}
+
+void ClientSession::waitForWelcome(double seconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!welcomed(WaitStepMs))
+        if (Clock::now() >= end) {
+            enet_peer_reset(peer);
+            peer = nullptr;
+            throw std::runtime_error(notFound());
+        }
+}
+
+std::uint64_t ClientSession::bytesSent() const { return host.get()->totalSentData; }
+
+void ClientSession::service()
+{
+    if (peer == nullptr)
+        return;
+    ENetEvent event;
+    while (peer != nullptr && enet_host_service(host.get(), &event, 0) > 0) {
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            peer = nullptr;
+            lost = true;
+        } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            std::optional<Message> message = decodeMessage(event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+            if (message)
+                arrived.push_back(std::move(*message));
+            else
+                ++broken;
+        }
+    }
+}
+
+void ClientSession::sendKeys(const Input& window, const Match& match)
+{
+    if (peer == nullptr || seatNow != Seat::SecondPlayer)
+        return;
+    const bool ours = match.current == 1 && !match.gameOver;
+    const std::uint16_t keys = ours ? gameKeyBits(window) : 0;
+    if (keys == keysSent)
+        return;
+    keysSent = keys;
+    sendReliable(peer, encodeMessage(KeysMessage{keys}));
+    enet_host_flush(host.get());
+}
+
+void ClientSession::applyTo(Match& match)
+{
+    match.events.clear();
+    for (; !arrived.empty(); arrived.pop_front()) {
+        const Message& message = arrived.front();
+        if (const auto* snapshot = std::get_if<SnapshotMessage>(&message)) {
+            if (applyMatch(snapshot->state, match))
+                computerBits = snapshot->state.computers;
+            else
+                ++broken;
+        } else if (const auto* events = std::get_if<EventsMessage>(&message)) {
+            for (const MatchEvent& event : events->events)
+                if (event.tank < match.tanks.size())
+                    match.events.push_back(event);
+        } else if (const auto* check = std::get_if<ChecksumMessage>(&message)) {
+            if (check->checksum != matchChecksum(captureMatch(match)) && peer != nullptr) {
+                ++repairs;
+                sendReliable(peer, encodeMessage(MismatchMessage{}));
+            }
+        } else {
+            ++broken;
+        }
+    }
+    if (peer != nullptr)
+        enet_host_flush(host.get());
+}
+
+void ClientSession::close()
+{
+    if (peer == nullptr)
+        return;
+    enet_peer_disconnect(peer, 0);
+    enet_host_flush(host.get());
+    peer = nullptr;
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include "net/EnetHost.h"
+#include "net/Message.h"
+
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+#include <string>
+
+class Input;
+class Match;
+
+// The joining side of a network match: one connection to the host, whose
+// rules play the match; this side shows it and sends player 2's keys.
+//
+// Each frame the game calls service() and sendKeys() before the frame's
+// steps, and applyTo() as the frame's match step instead of the rules: it
+// applies in order what arrived (states, events, checksums) so that the
+// match's `events` list what the host's updates reported since the last
+// frame. A checksum that differs from this side's state asks the host for
+// the whole state again.
+class ClientSession {
+public:
+    // Starts to connect to ADDRESS:PORT (a host name or dotted IPv4
+    // address). Throws std::runtime_error("No game found at ADDRESS:PORT",
+    // ADDRESS as given) for an address that cannot be resolved.
+    ClientSession(const std::string& address, std::uint16_t port, std::ostream& out);
+
+    // Takes what arrived, waiting up to `waitMs` milliseconds for the first
+    // of it; true once the host has seated this side, which prints
+    // "Joined ADDRESS:PORT as player 2" (the host's IPv4 address; "as a
+    // spectator" for a spectator's seat). Throws std::runtime_error with
+    // "The host runs another version of the game", "The match at
+    // ADDRESS:PORT has no free seat" or "No game found at ADDRESS:PORT" when
+    // the host refuses or the connection fails.
+    bool welcomed(std::uint32_t waitMs);
+    // welcomed() until it is true or `seconds` have passed; then throws
+    // "No game found at ADDRESS:PORT".
+    void waitForWelcome(double seconds);
+
+    // Takes what arrived; notices the host going away.
+    void service();
+    // Sends the game keys held in `window` while it is player 2's turn in
+    // `match` (none otherwise, and never from a spectator), when they change.
+    void sendKeys(const Input& window, const Match& match);
+    // Applies what arrived to `match` (see above). A message the match cannot
+    // take (another number of tanks) is dropped and counted.
+    void applyTo(Match& match);
+    // Leaves the match.
+    void close();
+
+    Seat seat() const { return seatNow; }
+    // The host closed the connection or stopped answering.
+    bool hostLost() const { return lost; }
+    int brokenMessages() const { return broken; }
+    int repairsAsked() const { return repairs; }
+    std::uint16_t computers() const { return computerBits; }
+    std::uint64_t bytesSent() const;
+
+private:
+    std::string notFound() const;
+
+    EnetHost host;
+    ENetPeer* peer = nullptr;
+    std::ostream& out;
+    std::string place; // ADDRESS:PORT as given
+    std::uint16_t port;
+    bool joined = false;
+    Seat seatNow = Seat::Spectator;
+    std::deque<Message> arrived;
+    std::uint16_t keysSent = 0;
+    bool lost = false;
+    int broken = 0;
+    int repairs = 0;
+    std::uint16_t computerBits = 0;
+};

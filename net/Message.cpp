@@ -1,0 +1,218 @@
+#include "net/Message.h"
+
+#include "net/Wire.h"
+
+#include <cmath>
+
+namespace {
+
+enum class Type : std::uint8_t { Keys = 1, Mismatch = 2, Welcome = 16, Snapshot = 17, Events = 18, Checksum = 19 };
+
+constexpr std::uint16_t KeyBits = (1u << 10) - 1;
+constexpr std::uint8_t TankOffGround = 1, TankHull = 2, TankTurret = 4, TankGun = 8, TankHealth = 16;
+constexpr std::uint8_t MatchGameOver = 1, MatchDrawn = 2, MatchShell = 4, MatchShellLaunched = 8;
+constexpr std::uint8_t EventUnderWater = 1, EventNowhere = 2;
+constexpr int LastEventKind = static_cast<int>(MatchEvent::Kind::Decided);
+
+bool within(double value, double bound) { return std::isfinite(value) && std::fabs(value) <= bound; }
+bool seconds(double value) { return std::isfinite(value) && value >= 0.0 && value <= MaxSeconds; }
+bool positionKnown(const glm::vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+void putMatrix(WireWriter& out, const glm::mat4& m)
+{
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            out.f32(m[c][r]);
+}
+
+// Reads a matrix; turns `valid` false for an entry beyond MaxCoordinate.
+glm::mat4 getMatrix(WireReader& in, bool& valid)
+{
+    glm::mat4 m(0.0f);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            m[c][r] = in.f32();
+            valid = valid && within(m[c][r], MaxCoordinate);
+        }
+    return m;
+}
+
+struct Encoder {
+    WireWriter& out;
+
+    void operator()(const KeysMessage& m) { out.u8(std::uint8_t(Type::Keys)); out.u16(m.keys); }
+    void operator()(const MismatchMessage&) { out.u8(std::uint8_t(Type::Mismatch)); }
+    void operator()(const WelcomeMessage& m) { out.u8(std::uint8_t(Type::Welcome)); out.u8(std::uint8_t(m.seat)); }
+    void operator()(const ChecksumMessage& m) { out.u8(std::uint8_t(Type::Checksum)); out.u64(m.checksum); }
+
+    void operator()(const SnapshotMessage& m)
+    {
+        const MatchState& s = m.state;
+        out.u8(std::uint8_t(Type::Snapshot));
+        std::uint8_t flags = 0;
+        if (s.gameOver) flags |= MatchGameOver;
+        if (s.drawn) flags |= MatchDrawn;
+        if (s.shell) flags |= MatchShell;
+        if (s.shell && s.shell->launched) flags |= MatchShellLaunched;
+        out.u8(flags);
+        out.u8(s.current);
+        out.u8(s.computers);
+        out.f64(s.timer);
+        out.u8(static_cast<std::uint8_t>(s.tanks.size()));
+        for (const TankState& t : s.tanks) {
+            out.u8(std::uint8_t((t.hull && t.offGround ? TankOffGround : 0) | (t.hull ? TankHull : 0) |
+                                (t.turret ? TankTurret : 0) | (t.gun ? TankGun : 0) |
+                                (t.health ? TankHealth : 0)));
+            if (t.health)
+                out.f64(*t.health);
+            for (const std::optional<glm::mat4>* part : {&t.hull, &t.turret, &t.gun})
+                if (*part)
+                    putMatrix(out, **part);
+        }
+        if (s.shell) {
+            putMatrix(out, s.shell->model);
+            for (int k = 0; k < 4; ++k)
+                out.f32(s.shell->start[k]);
+            out.f64(s.shell->power);
+        }
+    }
+
+    void operator()(const EventsMessage& m)
+    {
+        out.u8(std::uint8_t(Type::Events));
+        out.u8(static_cast<std::uint8_t>(m.events.size()));
+        for (const MatchEvent& e : m.events) {
+            const bool known = positionKnown(e.position);
+            out.u8(static_cast<std::uint8_t>(e.kind));
+            out.u8(std::uint8_t((e.underWater ? EventUnderWater : 0) | (known ? 0 : EventNowhere)));
+            out.u8(static_cast<std::uint8_t>(e.tank));
+            for (int k = 0; k < 3; ++k)
+                out.f32(known ? e.position[k] : 0.0f);
+            out.f32(static_cast<float>(e.amount));
+        }
+    }
+};
+
+std::optional<Message> decodeSnapshot(WireReader& in)
+{
+    SnapshotMessage m;
+    MatchState& s = m.state;
+    const std::uint8_t flags = in.u8();
+    s.current = in.u8();
+    s.computers = in.u8();
+    s.timer = in.f64();
+    const std::size_t tanks = in.u8();
+    bool valid = (flags & ~(MatchGameOver | MatchDrawn | MatchShell | MatchShellLaunched)) == 0 &&
+                 (flags & MatchShellLaunched ? (flags & MatchShell) != 0 : true) && seconds(s.timer) &&
+                 tanks >= 1 && tanks <= MaxTanks && s.current < tanks && s.computers < (1u << tanks);
+    if (!valid || !in.ok)
+        return std::nullopt;
+    s.gameOver = flags & MatchGameOver;
+    s.drawn = flags & MatchDrawn;
+    for (std::size_t k = 0; k < tanks; ++k) {
+        TankState t;
+        const std::uint8_t tankFlags = in.u8();
+        valid = valid && (tankFlags & ~(TankOffGround | TankHull | TankTurret | TankGun | TankHealth)) == 0 &&
+                ((tankFlags & TankOffGround) == 0 || (tankFlags & TankHull) != 0);
+        t.offGround = tankFlags & TankOffGround;
+        if (tankFlags & TankHealth) {
+            t.health = in.f64();
+            valid = valid && within(*t.health, MaxHealth);
+        }
+        if (tankFlags & TankHull)
+            t.hull = getMatrix(in, valid);
+        if (tankFlags & TankTurret)
+            t.turret = getMatrix(in, valid);
+        if (tankFlags & TankGun)
+            t.gun = getMatrix(in, valid);
+        s.tanks.push_back(t);
+    }
+    if (flags & MatchShell) {
+        ShellState shell;
+        shell.launched = flags & MatchShellLaunched;
+        shell.model = getMatrix(in, valid);
+        for (int k = 0; k < 4; ++k) {
+            shell.start[k] = in.f32();
+            valid = valid && within(shell.start[k], MaxCoordinate);
+        }
+        shell.power = in.f64();
+        valid = valid && seconds(shell.power);
+        s.shell = shell;
+    }
+    if (!valid || !in.ok || !in.atEnd())
+        return std::nullopt;
+    return Message(std::move(m));
+}
+
+std::optional<Message> decodeEvents(WireReader& in)
+{
+    EventsMessage m;
+    const std::size_t count = in.u8();
+    bool valid = count >= 1 && count <= MaxEvents;
+    for (std::size_t k = 0; valid && k < count; ++k) {
+        MatchEvent e;
+        const std::uint8_t kind = in.u8();
+        const std::uint8_t flags = in.u8();
+        e.tank = in.u8();
+        for (int c = 0; c < 3; ++c) {
+            e.position[c] = in.f32();
+            valid = valid && within(e.position[c], MaxCoordinate);
+        }
+        const float amount = in.f32();
+        valid = valid && kind <= LastEventKind && (flags & ~(EventUnderWater | EventNowhere)) == 0 &&
+                e.tank < MaxTanks && std::isfinite(amount) && amount >= 0.0f && amount <= 1.0f;
+        e.kind = static_cast<MatchEvent::Kind>(kind);
+        e.underWater = flags & EventUnderWater;
+        if (flags & EventNowhere)
+            e.position = glm::vec3(std::nanf(""));
+        e.amount = amount;
+        m.events.push_back(e);
+    }
+    if (!valid || !in.ok || !in.atEnd())
+        return std::nullopt;
+    return Message(std::move(m));
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodeMessage(const Message& message)
+{
+    WireWriter out;
+    std::visit(Encoder{out}, message);
+    return out.bytes;
+}
+
+std::optional<Message> decodeMessage(const std::uint8_t* data, std::size_t size)
+{
+    WireReader in(data, size);
+    const Type type = static_cast<Type>(in.u8());
+    std::optional<Message> message;
+    switch (type) {
+    case Type::Keys: {
+        KeysMessage m;
+        m.keys = in.u16();
+        if ((m.keys & ~KeyBits) == 0)
+            message = m;
+        break;
+    }
+    case Type::Mismatch:
+        message = MismatchMessage{};
+        break;
+    case Type::Welcome: {
+        const std::uint8_t seat = in.u8();
+        if (seat == std::uint8_t(Seat::SecondPlayer) || seat == std::uint8_t(Seat::Spectator))
+            message = WelcomeMessage{static_cast<Seat>(seat)};
+        break;
+    }
+    case Type::Checksum:
+        message = ChecksumMessage{in.u64()};
+        break;
+    case Type::Snapshot:
+        return decodeSnapshot(in);
+    case Type::Events:
+        return decodeEvents(in);
+    }
+    if (!in.ok || !in.atEnd())
+        return std::nullopt;
+    return message;
+}

@@ -1,0 +1,102 @@
+#pragma once
+#include "game/MatchEvent.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+// The messages between a host and those who join it, and their byte form.
+//
+// Each message is one ENet packet: a type byte, then the fields in order,
+// little-endian, floats as IEEE 754 bits. decodeMessage refuses (returns
+// nothing for) a packet of an unknown type, shorter or longer than its type's
+// fields, or with a field outside its range: counts and indices beyond the
+// limits below, flags with unknown bits, and numbers that are not finite or
+// beyond their bound. A decoded message is safe to apply as it stands.
+
+// Bumped whenever a message changes; a host refuses a join of another version.
+constexpr std::uint32_t ProtocolVersion = 1;
+
+constexpr std::size_t MaxTanks = 8;
+constexpr std::size_t MaxEvents = 64;      // per Events message
+constexpr float MaxCoordinate = 1.0e4f;    // bound of every matrix entry and position component
+constexpr double MaxHealth = 1.0e4;        // |health|
+constexpr double MaxSeconds = 1.0e5;       // timer and charge, never negative
+
+// Joining side to host: the game keys held now, one bit per GameKeyCodes
+// entry in that order (bits beyond them are refused).
+struct KeysMessage {
+    std::uint16_t keys = 0;
+};
+
+// Joining side to host: the checksum it was sent differs from its own state.
+struct MismatchMessage {
+};
+
+// Host to a newcomer: the seat it got.
+enum class Seat : std::uint8_t { SecondPlayer = 1, Spectator = 2 };
+struct WelcomeMessage {
+    Seat seat = Seat::SecondPlayer;
+};
+
+// One tank as the host's rules left it: the hull's, turret's and gun's model
+// matrices and the health; in a snapshot against an earlier one, only what
+// changed is present. A hull that left the ground (its matrix not finite) is
+// sent as `offGround` with a zero matrix.
+struct TankState {
+    std::optional<glm::mat4> hull;
+    std::optional<glm::mat4> turret;
+    std::optional<glm::mat4> gun;
+    std::optional<double> health;
+    bool offGround = false; // with `hull` only
+};
+
+// The shell being charged or flying.
+struct ShellState {
+    bool launched = false;
+    glm::mat4 model{1.0f}; // ShellFlight::model
+    glm::vec4 start{0.0f, 0.0f, 0.0f, 1.0f};
+    double power = 0.0;
+};
+
+// Everything of the match the joining side shows.
+struct MatchState {
+    std::uint8_t current = 0; // below tanks.size()
+    bool gameOver = false;
+    bool drawn = false;
+    double timer = 0.0;
+    std::uint8_t computers = 0; // bit k: the computer plays player k + 1
+    std::vector<TankState> tanks; // 1 to MaxTanks
+    std::optional<ShellState> shell;
+};
+
+// Host to joining sides: the match as it stands after a frame of the rules
+// (the tanks' parts that changed since the last snapshot, or all of them).
+struct SnapshotMessage {
+    MatchState state;
+};
+
+// Host to joining sides: what one frame of the rules reported, in order
+// (1 to MaxEvents; a frame with more sends several). A position that is not
+// finite travels as a flag and comes back as not a number.
+struct EventsMessage {
+    std::vector<MatchEvent> events;
+};
+
+// Host to joining sides: matchChecksum of the state last sent.
+struct ChecksumMessage {
+    std::uint64_t checksum = 0;
+};
+
+using Message = std::variant<KeysMessage, MismatchMessage, WelcomeMessage, SnapshotMessage, EventsMessage,
+                             ChecksumMessage>;
+
+// The packet bytes of a message; the caller keeps it within the limits above.
+std::vector<std::uint8_t> encodeMessage(const Message& message);
+// The message in `size` bytes at `data`, or nothing when it fails a check.
+std::optional<Message> decodeMessage(const std::uint8_t* data, std::size_t size);

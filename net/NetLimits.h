@@ -1,0 +1,19 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// What both ends of a network match agree on beyond the messages.
+constexpr std::size_t NetChannels = 1;              // one reliable, ordered channel
+constexpr std::size_t MaxPacketBytes = 4096;        // larger packets are refused by ENet
+constexpr std::size_t MaxSpectators = 8;
+constexpr int BrokenMessageLimit = 50;              // broken messages before a peer is sent away
+constexpr double SeatKeptSeconds = 60.0;            // how long the host keeps a departed player 2's seat
+constexpr double JoinSeconds = 10.0;                // how long a join looks for its host
+constexpr double SnapshotSeconds = 0.05;            // the host's state goes out this often
+constexpr double ChecksumSeconds = 1.0;             // and its checksum this often
+// ENet drops a peer that acknowledges nothing for this long (milliseconds).
+constexpr std::uint32_t PeerTimeoutMinimum = 2000;
+constexpr std::uint32_t PeerTimeoutMaximum = 6000;
+
+// Why a host turns a connection away (the disconnect's data).
+enum class Refusal : std::uint32_t { None = 0, Version = 1, Full = 2 };

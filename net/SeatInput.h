@@ -1,0 +1,44 @@
+#pragma once
+#include "scene/GameKeys.h"
+#include "scene/Input.h"
+
+class Match;
+
+// The window's input as a network match seats it; pass it to the world as
+// the window (the computer's TurnInput then sits over it).
+//
+// - Local (the default): the window, unchanged.
+// - Host: while the match runs (`*running`), in player 2's turns (the
+//   followed match's `current` is 1) the game keys are the remote player's
+//   (`remote`), and the window's are not seen; in every other turn they are
+//   the window's. While it stands (player 2 away), no game key is seen.
+// - Joining: the computer's switch keys (C and X) are never seen, so they do
+//   nothing there; the rules do not run on that side, so its game keys move
+//   nothing (they only put the keys card away).
+// Everything else passes through from the window.
+class SeatInput : public Input {
+public:
+    enum class Mode { Local, Host, Joining };
+
+    // `window` must outlive this input.
+    explicit SeatInput(Input* window);
+
+    // All three must outlive this input.
+    void host(const Match* followed, const KeySet* remote, const bool* running);
+    void joining();
+
+    bool keyDown(int key) const override;
+    bool mouseButtonDown(int button) const override { return window->mouseButtonDown(button); }
+    void cursorPos(double& x, double& y) const override { window->cursorPos(x, y); }
+    void setCursorPos(double x, double y) override { window->setCursorPos(x, y); }
+    void windowSize(int& width, int& height) const override { window->windowSize(width, height); }
+    void framebufferSize(int& width, int& height) const override { window->framebufferSize(width, height); }
+    void setTitle(const std::string& title) override { window->setTitle(title); }
+
+private:
+    Input* window;
+    Mode mode = Mode::Local;
+    const Match* match = nullptr;
+    const KeySet* remote = nullptr;
+    const bool* running = nullptr;
+};

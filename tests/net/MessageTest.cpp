@@ -1,0 +1,243 @@
+// Every message survives its byte form; broken packets are refused.
+#include "net/Message.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace {
+
+glm::mat4 sample(float seed)
+{
+    glm::mat4 m(0.0f);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            m[c][r] = seed + 0.25f * float(4 * c + r) - 2.0f;
+    return m;
+}
+
+MatchState twoTanks()
+{
+    MatchState s;
+    s.current = 1;
+    s.timer = 12.5;
+    s.computers = 2;
+    TankState whole;
+    whole.hull = sample(1.0f);
+    whole.turret = sample(2.0f);
+    whole.gun = sample(3.0f);
+    whole.health = 0.42;
+    TankState delta;
+    delta.turret = sample(-4.0f);
+    s.tanks = {whole, delta};
+    return s;
+}
+
+MatchState withShell(bool launched)
+{
+    MatchState s = twoTanks();
+    ShellState shell;
+    shell.launched = launched;
+    shell.model = sample(7.0f);
+    shell.start = {1.0f, -2.0f, 0.5f, 1.0f};
+    shell.power = 0.48;
+    s.shell = shell;
+    return s;
+}
+
+MatchState eightTanksDecided()
+{
+    MatchState s;
+    s.current = 7;
+    s.gameOver = s.drawn = true;
+    s.computers = 0xff;
+    for (int k = 0; k < 8; ++k) {
+        TankState t;
+        t.hull = glm::mat4(0.0f);
+        t.offGround = k == 3;
+        t.health = -1.0;
+        s.tanks.push_back(t);
+    }
+    return s;
+}
+
+EventsMessage strikeEvents()
+{
+    EventsMessage m;
+    MatchEvent strike;
+    strike.kind = MatchEvent::Kind::Strike;
+    strike.position = {1.0f, 2.0f, 0.3f};
+    strike.underWater = true;
+    MatchEvent damage;
+    damage.kind = MatchEvent::Kind::Damage;
+    damage.tank = 1;
+    damage.amount = 0.75;
+    damage.position = {-3.0f, 0.0f, 0.5f};
+    MatchEvent lost;
+    lost.kind = MatchEvent::Kind::Strike;
+    lost.position = glm::vec3(std::nanf(""));
+    m.events = {strike, damage, lost};
+    return m;
+}
+
+struct RoundTrip {
+    std::string name;
+    Message message;
+};
+
+std::vector<std::uint8_t> bytesOf(const Message& m) { return encodeMessage(m); }
+
+} // namespace
+
+TEST(NetMessage, EveryKindRoundTrips)
+{
+    const RoundTrip table[] = {
+        {"keys", KeysMessage{0x3ff}},
+        {"no keys", KeysMessage{0}},
+        {"mismatch", MismatchMessage{}},
+        {"welcome player 2", WelcomeMessage{Seat::SecondPlayer}},
+        {"welcome spectator", WelcomeMessage{Seat::Spectator}},
+        {"snapshot", SnapshotMessage{twoTanks()}},
+        {"snapshot charging", SnapshotMessage{withShell(false)}},
+        {"snapshot flying", SnapshotMessage{withShell(true)}},
+        {"snapshot eight tanks", SnapshotMessage{eightTanksDecided()}},
+        {"events", strikeEvents()},
+        {"checksum", ChecksumMessage{0xfedcba9876543210ull}},
+    };
+    for (const RoundTrip& c : table) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes = encodeMessage(c.message);
+        const std::optional<Message> back = decodeMessage(bytes.data(), bytes.size());
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->index(), c.message.index());
+        EXPECT_EQ(encodeMessage(*back), bytes) << "the decoded message encodes to the same bytes";
+    }
+
+    // Field by field for the two large kinds.
+    const std::vector<std::uint8_t> snapshot = bytesOf(SnapshotMessage{withShell(true)});
+    const MatchState s = std::get<SnapshotMessage>(*decodeMessage(snapshot.data(), snapshot.size())).state;
+    EXPECT_EQ(s.current, 1u);
+    EXPECT_EQ(s.timer, 12.5);
+    ASSERT_EQ(s.tanks.size(), 2u);
+    EXPECT_EQ(*s.tanks[0].hull, sample(1.0f));
+    EXPECT_EQ(*s.tanks[0].health, 0.42);
+    EXPECT_FALSE(s.tanks[1].hull.has_value());
+    EXPECT_EQ(*s.tanks[1].turret, sample(-4.0f));
+    ASSERT_TRUE(s.shell.has_value());
+    EXPECT_TRUE(s.shell->launched);
+    EXPECT_EQ(s.shell->start, glm::vec4(1.0f, -2.0f, 0.5f, 1.0f));
+    EXPECT_EQ(s.shell->power, 0.48);
+
+    const std::vector<std::uint8_t> events = bytesOf(strikeEvents());
+    const EventsMessage e = std::get<EventsMessage>(*decodeMessage(events.data(), events.size()));
+    ASSERT_EQ(e.events.size(), 3u);
+    EXPECT_TRUE(e.events[0].underWater);
+    EXPECT_EQ(e.events[0].position, glm::vec3(1.0f, 2.0f, 0.3f));
+    EXPECT_EQ(e.events[1].kind, MatchEvent::Kind::Damage);
+    EXPECT_EQ(e.events[1].tank, 1u);
+    EXPECT_EQ(e.events[1].amount, 0.75);
+    EXPECT_TRUE(std::isnan(e.events[2].position.x)) << "a lost shell's strike keeps its unknown place";
+}
+
+namespace {
+
+void putF32(std::vector<std::uint8_t>& bytes, std::size_t at, float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    for (int k = 0; k < 4; ++k)
+        bytes[at + k] = std::uint8_t(bits >> (8 * k));
+}
+
+void putF64(std::vector<std::uint8_t>& bytes, std::size_t at, double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, 8);
+    for (int k = 0; k < 8; ++k)
+        bytes[at + k] = std::uint8_t(bits >> (8 * k));
+}
+
+// Snapshot bytes: type, flags, current, computers, timer (4..11), tank count
+// (12), then the first tank: flags (13), health (14..21), hull (22..85).
+constexpr std::size_t SnapFlags = 1, SnapCurrent = 2, SnapComputers = 3, SnapTimer = 4, SnapTanks = 12,
+                      TankFlags = 13, TankHealthAt = 14, TankHullAt = 22;
+// Events bytes: type, count, then the first event: kind (2), flags (3),
+// tank (4), position (5..16), amount (17..20).
+constexpr std::size_t EventCount = 1, EventKind = 2, EventFlags = 3, EventTank = 4, EventX = 5, EventAmount = 17;
+
+struct Broken {
+    std::string name;
+    Message base;
+    std::function<void(std::vector<std::uint8_t>&)> spoil;
+};
+
+const float Inf = std::numeric_limits<float>::infinity();
+
+} // namespace
+
+TEST(NetMessage, BrokenPacketsAreRefused)
+{
+    const Message snapshot = SnapshotMessage{twoTanks()};
+    const Message events = strikeEvents();
+    const Broken table[] = {
+        {"empty", KeysMessage{}, [](auto& b) { b.clear(); }},
+        {"unknown type", MismatchMessage{}, [](auto& b) { b[0] = 99; }},
+        {"type zero", MismatchMessage{}, [](auto& b) { b[0] = 0; }},
+        {"keys truncated", KeysMessage{1}, [](auto& b) { b.pop_back(); }},
+        {"keys oversized", KeysMessage{1}, [](auto& b) { b.push_back(0); }},
+        {"keys beyond the game keys", KeysMessage{}, [](auto& b) { b[2] = 0x04; }},
+        {"mismatch oversized", MismatchMessage{}, [](auto& b) { b.push_back(1); }},
+        {"welcome of no seat", WelcomeMessage{}, [](auto& b) { b[1] = 3; }},
+        {"checksum truncated", ChecksumMessage{7}, [](auto& b) { b.resize(5); }},
+        {"snapshot truncated", snapshot, [](auto& b) { b.pop_back(); }},
+        {"snapshot cut after the tanks' count", snapshot, [](auto& b) { b.resize(SnapTanks + 1); }},
+        {"snapshot oversized", snapshot, [](auto& b) { b.push_back(0); }},
+        {"snapshot unknown flag", snapshot, [](auto& b) { b[SnapFlags] |= 0x80; }},
+        {"snapshot launched without shell", snapshot, [](auto& b) { b[SnapFlags] = 8; }},
+        {"snapshot turn beyond the tanks", snapshot, [](auto& b) { b[SnapCurrent] = 2; }},
+        {"snapshot computer beyond the tanks", snapshot, [](auto& b) { b[SnapComputers] = 4; }},
+        {"snapshot no tanks", snapshot, [](auto& b) { b[SnapTanks] = 0; }},
+        {"snapshot nine tanks", snapshot, [](auto& b) { b[SnapTanks] = 9; }},
+        {"snapshot timer not a number", snapshot, [](auto& b) { putF64(b, SnapTimer, std::nan("")); }},
+        {"snapshot timer negative", snapshot, [](auto& b) { putF64(b, SnapTimer, -1.0); }},
+        {"snapshot timer infinite", snapshot, [](auto& b) { putF64(b, SnapTimer, HUGE_VAL); }},
+        {"tank unknown flag", snapshot, [](auto& b) { b[TankFlags] |= 0x40; }},
+        {"tank off the ground without hull", snapshot, [](auto& b) { b[TankFlags] = 1 | 4 | 8 | 16; }},
+        {"tank health infinite", snapshot, [](auto& b) { putF64(b, TankHealthAt, -HUGE_VAL); }},
+        {"tank health out of range", snapshot, [](auto& b) { putF64(b, TankHealthAt, 2.0e4); }},
+        {"hull not a number", snapshot, [](auto& b) { putF32(b, TankHullAt + 8, std::nanf("")); }},
+        {"hull infinite", snapshot, [](auto& b) { putF32(b, TankHullAt + 60, Inf); }},
+        {"hull out of range", snapshot, [](auto& b) { putF32(b, TankHullAt, 2.0e4f); }},
+        {"events none", events, [](auto& b) { b.resize(2); b[EventCount] = 0; }},
+        {"events more than the limit", events, [](auto& b) { b[EventCount] = 65; }},
+        {"events truncated", events, [](auto& b) { b.pop_back(); }},
+        {"events oversized", events, [](auto& b) { b.push_back(0); }},
+        {"event of no kind", events, [](auto& b) { b[EventKind] = 6; }},
+        {"event unknown flag", events, [](auto& b) { b[EventFlags] = 4; }},
+        {"event tank beyond the limit", events, [](auto& b) { b[EventTank] = 8; }},
+        {"event position not a number", events, [](auto& b) { putF32(b, EventX, std::nanf("")); }},
+        {"event position infinite", events, [](auto& b) { putF32(b, EventX + 4, -Inf); }},
+        {"event amount above 1", events, [](auto& b) { putF32(b, EventAmount, 1.5f); }},
+        {"event amount negative", events, [](auto& b) { putF32(b, EventAmount, -0.1f); }},
+    };
+    for (const Broken& c : table) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes = encodeMessage(c.base);
+        ASSERT_TRUE(decodeMessage(bytes.data(), bytes.size()).has_value()) << "the unspoilt message passes";
+        c.spoil(bytes);
+        EXPECT_FALSE(decodeMessage(bytes.data(), bytes.size()).has_value());
+    }
+}
+
+TEST(NetMessage, EveryShorterPrefixIsRefused)
+{
+    for (const Message& m : {Message(SnapshotMessage{withShell(true)}), Message(strikeEvents())}) {
+        const std::vector<std::uint8_t> bytes = encodeMessage(m);
+        for (std::size_t size = 0; size < bytes.size(); ++size)
+            EXPECT_FALSE(decodeMessage(bytes.data(), size).has_value()) << size << " of " << bytes.size();
+    }
+}

@@ -84,6 +84,7 @@ struct HudModel {
     std::vector<KeyLine> keys; // the keys card's lines; empty while it is put away
 
     bool soundOff = false;   // the M key has muted the sound: a small mark
+    std::string notice;      // a line on a panel in the middle (a network match waiting); empty: none
 };
 
 // What the overlay shows beyond the match itself; null pieces show nothing.

@@ -35,6 +35,7 @@ constexpr float ChargeBarWidth = 320.0f;
 constexpr float ChargeBarHeight = 18.0f;
 constexpr float WarningTextSize = 24.0f;
 constexpr float WarningHeightShare = 0.3f; // of the framebuffer, from the top
+constexpr float NoticeHeightShare = 0.68f;  // the network notice's line, likewise: below the keys card
 constexpr float WinnerTextSize = 64.0f;
 constexpr float WinnerBandHeight = 110.0f;
 constexpr float SoundOffTextSize = 16.0f;
@@ -180,6 +181,17 @@ void frameCard(OverlayCardLayout& card, std::size_t vertexFloats, int framebuffe
     shiftVertices(card.vertices, vertexFloats, -glm::vec2(card.origin));
 }
 
+// One centred line of `size` at `top` on a dim panel across a framebuffer `w` wide.
+void panelLine(Batch& b, const std::string& text, float top, float size, const glm::vec4& color, float w)
+{
+    const float s = b.scale;
+    const float textWidth = b.width(text, size);
+    const float pad = PanelPadding * s;
+    b.rect(glm::vec2(0.5f * (w - textWidth) - pad, top - pad), glm::vec2(textWidth + 2.0f * pad, size * 1.2f * s + 2.0f * pad),
+           PanelColor);
+    b.text(text, 0.5f * w, top, size, Align::Centre, color);
+}
+
 void layoutHud(const HudModel& hud, Batch& b, OverlayCardLayout& card, std::size_t vertexFloats)
 {
     const float s = b.scale;
@@ -226,14 +238,10 @@ void layoutHud(const HudModel& hud, Batch& b, OverlayCardLayout& card, std::size
               HudBar{hud.chargeFraction, glm::vec3(ChargeColor)});
     }
 
-    if (hud.drowning) {
-        const float textWidth = b.width(hud.drowningText, WarningTextSize);
-        const float warningTop = WarningHeightShare * h;
-        const float pad = PanelPadding * s;
-        b.rect(glm::vec2(0.5f * (w - textWidth) - pad, warningTop - pad),
-               glm::vec2(textWidth + 2.0f * pad, WarningTextSize * 1.2f * s + 2.0f * pad), PanelColor);
-        b.text(hud.drowningText, 0.5f * w, warningTop, WarningTextSize, Align::Centre, WarningColor);
-    }
+    if (hud.drowning)
+        panelLine(b, hud.drowningText, WarningHeightShare * h, WarningTextSize, WarningColor, w);
+    if (!hud.notice.empty())
+        panelLine(b, hud.notice, NoticeHeightShare * h, WarningTextSize, TextColor, w);
 
     if (hud.soundOff) {
         const float lineHeight = (b.font.ascent + b.font.descent) * SoundOffTextSize * s / FontAtlas::RasterHeight;
@@ -354,6 +362,7 @@ Overlay::Overlay(Overlay&& other) noexcept
     , players(other.players)
     , feeds(other.feeds)
     , soundMuted(other.soundMuted)
+    , notice(other.notice)
     , font(std::move(other.font))
     , program(std::move(other.program))
     , atlasTexture(std::exchange(other.atlasTexture, 0))
@@ -376,6 +385,7 @@ Overlay& Overlay::operator=(Overlay&& other) noexcept
         players = other.players;
         feeds = other.feeds;
         soundMuted = other.soundMuted;
+        notice = other.notice;
         font = std::move(other.font);
         program = std::move(other.program);
         atlasTexture = std::exchange(other.atlasTexture, 0);
@@ -405,6 +415,8 @@ void Overlay::draw()
     const glm::mat4 projection = camera ? camera->projection : glm::mat4(0.0f);
     HudModel hud = buildHudModel(*match, scene->water, view, projection, width, height, players, feeds);
     hud.soundOff = soundMuted != nullptr && *soundMuted;
+    if (notice != nullptr)
+        hud.notice = *notice;
     draw(hud);
 }
 

@@ -80,6 +80,10 @@ public:
     // From now on draw() shows the "Sound off" mark while *muted is true;
     // null (the default) never shows it. The flag must outlive the overlay.
     void showSoundOff(const bool* muted) { soundMuted = muted; }
+    // From now on draw() shows *text (when not empty) on a panel in the
+    // middle: what a network match waits for. The text must outlive the
+    // overlay; null (the default) shows none.
+    void showNotice(const std::string* text) { notice = text; }
     // Draws the given read-out into a framebuffer of hud.width x hud.height.
     // Sets its own state (viewport over the framebuffer, no depth test,
     // alpha blending, filled polygons, no face culling or scissor) and restores
@@ -111,6 +115,7 @@ private:
     const TurnInput* players = nullptr;
     HudFeeds feeds;
     const bool* soundMuted = nullptr;
+    const std::string* notice = nullptr;
     FontAtlas font;
     std::unique_ptr<ShaderProgram> program;
     GLuint atlasTexture = 0;

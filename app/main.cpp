@@ -5,12 +5,17 @@
 #include "app/GlobalGlState.h"
 #include "app/HeapTuning.h"
 #include "app/MatchResult.h"
+#include "app/Overlay.h"
 #include "app/VictoryHold.h"
 #include "app/WindowMode.h"
 #include "app/World.h"
 #include "game/Match.h"
 #include "gfx/Gl.h"
 #include "gfx/GlDriverPin.h"
+#include "net/ClientSession.h"
+#include "net/HostSession.h"
+#include "net/NetLimits.h"
+#include "net/SeatInput.h"
 #include "scene/Keys.h"
 
 #include <iostream>
@@ -48,11 +53,19 @@ int main(int argc, char** argv)
     tuneHeapForSoftwareGl();
     GLFWwindow* window = nullptr;
     std::unique_ptr<GlfwInput> input;
+    std::unique_ptr<SeatInput> seat;
     std::unique_ptr<World> world;
+    // A network match: this side hosts it or has joined it (at most one).
+    std::unique_ptr<HostSession> host;
+    std::unique_ptr<ClientSession> joined;
 
     try {
         const CommandLine commandLine =
             parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+        if (commandLine.join) {
+            joined = std::make_unique<ClientSession>(commandLine.join->address, commandLine.join->port, std::cout);
+            joined->waitForWelcome(JoinSeconds);
+        }
         if (glfwInit() == GLFW_FALSE)
             throw std::runtime_error("Error on glfwInit");
         window = openWindow(chooseWindowMode(commandLine.windowArguments));
@@ -64,8 +77,15 @@ int main(int argc, char** argv)
             throw std::runtime_error("OpenGL 3.3 is not supported");
 
         input = std::make_unique<GlfwInput>(window);
+        seat = std::make_unique<SeatInput>(input.get());
         world = std::make_unique<World>();
-        world->build(input.get());
+        world->build(seat.get());
+        if (commandLine.host) {
+            host = std::make_unique<HostSession>(*world->match, *commandLine.host, std::cout, std::cerr);
+            seat->host(world->match.get(), &host->secondPlayerKeys(), host->matchRunsFlag());
+        }
+        if (joined)
+            seat->joining();
     } catch (const std::exception& error) {
         std::cout << "Error on init: " << error.what() << std::endl;
         world.reset();
@@ -81,7 +101,14 @@ int main(int argc, char** argv)
     setGlobalGlState(WindowWidth, WindowHeight);
 
     Frame frame(*world);
-    const Match& match = *world->match;
+    Match& match = *world->match;
+    std::string notice; // what the network match waits for, on the screen
+    world->overlay->showNotice(&notice);
+    if (host)
+        frame.replaceMatchStep([&](double dt) { host->runRules(dt); });
+    if (joined)
+        frame.replaceMatchStep([&](double) { joined->applyTo(match); });
+    bool unfinished = false; // the network match ended without a result
     // The decided match stays on screen for a few seconds (the frames go on,
     // the rules stand still); Escape before that ends the game without a result.
     VictoryHold victory;
@@ -91,7 +118,26 @@ int main(int argc, char** argv)
         const double frameStep = now - previousTime;
         previousTime = now;
 
+        if (host) {
+            host->service(frameStep);
+            notice = host->notice();
+        }
+        if (joined) {
+            joined->service();
+            joined->sendKeys(*input, match);
+        }
         frame.run(frameStep);
+        if (host)
+            host->publish(frameStep);
+        if (host && host->abandoned()) {
+            unfinished = true;
+            break;
+        }
+        if (joined && joined->hostLost() && !match.gameOver) {
+            std::cout << "Connection to the host lost" << std::endl;
+            unfinished = true;
+            break;
+        }
 
         glfwSwapBuffers(window);
         glfwPollEvents();
@@ -103,8 +149,12 @@ int main(int argc, char** argv)
             break;
     }
 
-    if (match.gameOver)
+    if (match.gameOver && !unfinished)
         std::cout << matchResultLine(match) << std::endl;
+    if (host)
+        host->close();
+    if (joined)
+        joined->close();
     world.reset();
     input.reset();
     glfwDestroyWindow(window);

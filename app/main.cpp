@@ -9,7 +9,9 @@
 #include "app/VictoryHold.h"
 #include "app/WindowMode.h"
 #include "app/World.h"
+#include "fx/EffectLayer.h"
 #include "game/Match.h"
+#include "game/TurnInput.h"
 #include "gfx/Gl.h"
 #include "gfx/GlDriverPin.h"
 #include "net/ClientSession.h"
@@ -80,12 +82,17 @@ int main(int argc, char** argv)
         seat = std::make_unique<SeatInput>(input.get());
         world = std::make_unique<World>();
         world->build(seat.get());
+        const FieldParts field{world->shotTrail.get(), &world->effects->effects, world->wheelTrack.get()};
         if (commandLine.host) {
             host = std::make_unique<HostSession>(*world->match, *commandLine.host, std::cout, std::cerr);
             seat->host(world->match.get(), &host->secondPlayerKeys(), host->matchRunsFlag());
+            host->showField(field);
+            host->showComputers(world->turnInput.get());
         }
-        if (joined)
+        if (joined) {
             seat->joining();
+            joined->showField(field);
+        }
     } catch (const std::exception& error) {
         std::cout << "Error on init: " << error.what() << std::endl;
         world.reset();
@@ -108,6 +115,12 @@ int main(int argc, char** argv)
         frame.replaceMatchStep([&](double dt) { host->runRules(dt); });
     if (joined)
         frame.replaceMatchStep([&](double) { joined->applyTo(match); });
+    // The joining side's turn line names the players the host's computer plays.
+    TurnInput hostsComputers(input.get());
+    if (joined) {
+        hostsComputers.follow(&match);
+        world->overlay->showComputerPlayers(&hostsComputers);
+    }
     bool unfinished = false; // the network match ended without a result
     // The decided match stays on screen for a few seconds (the frames go on,
     // the rules stand still); Escape before that ends the game without a result.
@@ -126,6 +139,9 @@ int main(int argc, char** argv)
             joined->service();
             joined->sendKeys(*input, match);
         }
+        for (unsigned player = 0; joined && player < match.tanks.size(); ++player)
+            if (hostsComputers.computerPlays(player) != joined->computerPlays(player))
+                hostsComputers.setComputer(player, joined->computerPlays(player));
         frame.run(frameStep);
         if (host)
             host->publish(frameStep);

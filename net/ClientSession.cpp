@@ -1,6 +1,7 @@
 #include "net/ClientSession.h"
 
 #include "game/Match.h"
+#include "game/Tank.h"
 #include "net/MatchState.h"
 #include "net/NetLimits.h"
 
@@ -112,10 +113,20 @@ void ClientSession::applyTo(Match& match)
     for (; !arrived.empty(); arrived.pop_front()) {
         const Message& message = arrived.front();
         if (const auto* snapshot = std::get_if<SnapshotMessage>(&message)) {
-            if (applyMatch(snapshot->state, match))
-                computerBits = snapshot->state.computers;
-            else
+            if (!applyMatch(snapshot->state, match)) {
                 ++broken;
+                continue;
+            }
+            computerBits = snapshot->state.computers;
+            for (unsigned k = 0; !stateSeen && k < match.tanks.size(); ++k)
+                if (!(match.tanks[k]->health > 0.0)) {
+                    MatchEvent wreck;
+                    wreck.kind = MatchEvent::Kind::Destroyed;
+                    wreck.tank = k;
+                    wreck.position = match.tanks[k]->origin();
+                    match.events.push_back(wreck);
+                }
+            stateSeen = true;
         } else if (const auto* events = std::get_if<EventsMessage>(&message)) {
             for (const MatchEvent& event : events->events)
                 if (event.tank < match.tanks.size())
@@ -125,7 +136,7 @@ void ClientSession::applyTo(Match& match)
                 ++repairs;
                 sendReliable(peer, encodeMessage(MismatchMessage{}));
             }
-        } else {
+        } else if (!applyFieldHistory(message, field)) {
             ++broken;
         }
     }

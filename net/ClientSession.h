@@ -1,5 +1,6 @@
 #pragma once
 #include "net/EnetHost.h"
+#include "net/FieldHistory.h"
 #include "net/Message.h"
 
 #include <cstdint>
@@ -43,7 +44,11 @@ public:
     // Sends the game keys held in `window` while it is player 2's turn in
     // `match` (none otherwise, and never from a spectator), when they change.
     void sendKeys(const Input& window, const Match& match);
-    // Applies what arrived to `match` (see above). A message the match cannot
+    // What earlier turns left on the field, as the host sends it to a
+    // newcomer, goes into `parts` (which must outlive the session).
+    void showField(const FieldParts& parts) { field = parts; }
+    // Applies what arrived to `match` (see above); the first state also
+    // reports every tank already destroyed (Destroyed), so its wreck smokes. A message the match cannot
     // take (another number of tanks) is dropped and counted.
     void applyTo(Match& match);
     // Leaves the match.
@@ -54,7 +59,8 @@ public:
     bool hostLost() const { return lost; }
     int brokenMessages() const { return broken; }
     int repairsAsked() const { return repairs; }
-    std::uint16_t computers() const { return computerBits; }
+    // Whether the host's computer plays `player` (0 for player 1), as last sent.
+    bool computerPlays(unsigned player) const { return player < 8 && ((computerBits >> player) & 1u) != 0; }
     std::uint64_t bytesSent() const;
 
 private:
@@ -68,6 +74,8 @@ private:
     bool joined = false;
     Seat seatNow = Seat::Spectator;
     std::deque<Message> arrived;
+    FieldParts field;
+    bool stateSeen = false;
     std::uint16_t keysSent = 0;
     bool lost = false;
     int broken = 0;

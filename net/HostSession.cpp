@@ -2,6 +2,7 @@
 
 #include "game/Bullet.h"
 #include "game/Match.h"
+#include "game/TurnInput.h"
 #include "net/MatchState.h"
 #include "net/NetLimits.h"
 
@@ -116,6 +117,8 @@ void HostSession::connect(ENetPeer* peer, std::uint32_t version)
     }
     sendReliable(peer, encodeMessage(WelcomeMessage{second ? Seat::SecondPlayer : Seat::Spectator}));
     sendWhole(peer);
+    for (const Message& part : fieldHistory(field))
+        sendReliable(peer, encodeMessage(part));
     wholeNext = true;
 }
 
@@ -170,9 +173,18 @@ void HostSession::receive(Seated& from, const ENetPacket& packet)
     }
 }
 
+MatchState HostSession::capture() const
+{
+    MatchState state = captureMatch(match);
+    for (unsigned k = 0; computers != nullptr && k < state.tanks.size(); ++k)
+        if (computers->computerPlays(k))
+            state.computers = static_cast<std::uint8_t>(state.computers | (1u << k));
+    return state;
+}
+
 void HostSession::sendWhole(ENetPeer* to)
 {
-    const MatchState state = captureMatch(match);
+    const MatchState state = capture();
     sendReliable(to, encodeMessage(SnapshotMessage{state}));
     sendReliable(to, encodeMessage(ChecksumMessage{matchChecksum(state)}));
 }
@@ -207,7 +219,7 @@ void HostSession::publish(double dt)
     }
     if (!events.empty() || sinceSnapshot >= SnapshotSeconds) {
         sinceSnapshot = 0.0;
-        const MatchState state = captureMatch(match);
+        const MatchState state = capture();
         toAll(encodeMessage(SnapshotMessage{wholeNext ? state : changesSince(state, lastSent)}));
         lastSent = state;
         wholeNext = false;

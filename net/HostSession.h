@@ -1,5 +1,6 @@
 #pragma once
 #include "net/EnetHost.h"
+#include "net/FieldHistory.h"
 #include "net/Message.h"
 #include "net/NetLimits.h"
 #include "scene/GameKeys.h"
@@ -10,6 +11,7 @@
 #include <vector>
 
 class Match;
+class TurnInput;
 
 // The host's side of a network match: it owns the listening socket, seats
 // whoever joins (the first as player 2, up to MaxSpectators after that), takes
@@ -37,6 +39,14 @@ public:
     // std::runtime_error("Could not host on port PORT").
     HostSession(Match& match, std::uint16_t port, std::ostream& out, std::ostream& errors,
                 bool loopbackOnly = false);
+
+    // From now on a newcomer also gets what earlier turns left on `field`
+    // (whose parts must outlive the session).
+    void showField(const FieldParts& parts) { field = parts; }
+
+    // From now on the states say which players the computer plays in
+    // `players` (which must outlive the session).
+    void showComputers(const TurnInput* players) { computers = players; }
 
     // Handles what arrived: joins, departures, messages; counts `dt` seconds
     // of a departed player 2's absence.
@@ -78,6 +88,8 @@ private:
     void broken(Seated& from);
     void sendWhole(ENetPeer* to);
     void toAll(const std::vector<std::uint8_t>& bytes);
+    // The match's state with the computer's players.
+    MatchState capture() const;
     Seated* find(ENetPeer* peer);
     // Forgets a departed or sent-away peer; player 2's seat starts waiting.
     void unseat(ENetPeer* peer);
@@ -90,6 +102,8 @@ private:
     bool playing = false; // secondPeer is set
     std::vector<Seated> seated; // player 2 (when present) and the spectators
     KeySet keys;
+    FieldParts field;
+    const TurnInput* computers = nullptr;
     bool everJoined = false;
     double awaySeconds = 0.0;
     bool abandonedNow = false;

@@ -6,7 +6,17 @@
 
 namespace {
 
-enum class Type : std::uint8_t { Keys = 1, Mismatch = 2, Welcome = 16, Snapshot = 17, Events = 18, Checksum = 19 };
+enum class Type : std::uint8_t {
+    Keys = 1,
+    Mismatch = 2,
+    Welcome = 16,
+    Snapshot = 17,
+    Events = 18,
+    Checksum = 19,
+    Trail = 20,
+    Scorch = 21,
+    Marks = 22
+};
 
 constexpr std::uint16_t KeyBits = (1u << 10) - 1;
 constexpr std::uint8_t TankOffGround = 1, TankHull = 2, TankTurret = 4, TankGun = 8, TankHealth = 16;
@@ -35,6 +45,22 @@ glm::mat4 getMatrix(WireReader& in, bool& valid)
             valid = valid && within(m[c][r], MaxCoordinate);
         }
     return m;
+}
+
+void putVec3(WireWriter& out, const glm::vec3& v)
+{
+    for (int k = 0; k < 3; ++k)
+        out.f32(v[k]);
+}
+
+glm::vec3 getVec3(WireReader& in, bool& valid)
+{
+    glm::vec3 v(0.0f);
+    for (int k = 0; k < 3; ++k) {
+        v[k] = in.f32();
+        valid = valid && within(v[k], MaxCoordinate);
+    }
+    return v;
 }
 
 struct Encoder {
@@ -75,6 +101,35 @@ struct Encoder {
                 out.f32(s.shell->start[k]);
             out.f64(s.shell->power);
         }
+    }
+
+    void operator()(const TrailMessage& m)
+    {
+        out.u8(std::uint8_t(Type::Trail));
+        out.u8(m.player);
+        out.u8(m.struck ? 1 : 0);
+        putVec3(out, m.strike);
+        out.u16(static_cast<std::uint16_t>(m.dots.size()));
+        for (const glm::vec3& dot : m.dots)
+            putVec3(out, dot);
+    }
+
+    void operator()(const ScorchMessage& m)
+    {
+        out.u8(std::uint8_t(Type::Scorch));
+        out.u8(static_cast<std::uint8_t>(m.marks.size()));
+        for (const glm::vec2& mark : m.marks) {
+            out.f32(mark.x);
+            out.f32(mark.y);
+        }
+    }
+
+    void operator()(const MarksMessage& m)
+    {
+        out.u8(std::uint8_t(Type::Marks));
+        out.u16(static_cast<std::uint16_t>(m.marks.size()));
+        for (const glm::vec3& mark : m.marks)
+            putVec3(out, mark);
     }
 
     void operator()(const EventsMessage& m)
@@ -173,6 +228,52 @@ std::optional<Message> decodeEvents(WireReader& in)
     return Message(std::move(m));
 }
 
+std::optional<Message> decodeTrail(WireReader& in)
+{
+    TrailMessage m;
+    m.player = in.u8();
+    const std::uint8_t struck = in.u8();
+    bool valid = m.player < MaxTanks && struck <= 1;
+    m.struck = struck == 1;
+    m.strike = getVec3(in, valid);
+    const std::size_t count = in.u16();
+    valid = valid && count >= 1 && count <= MaxTrailDots;
+    for (std::size_t k = 0; valid && in.ok && k < count; ++k)
+        m.dots.push_back(getVec3(in, valid));
+    if (!valid || !in.ok || !in.atEnd())
+        return std::nullopt;
+    return Message(std::move(m));
+}
+
+std::optional<Message> decodeScorch(WireReader& in)
+{
+    ScorchMessage m;
+    const std::size_t count = in.u8();
+    bool valid = count <= MaxScorches;
+    for (std::size_t k = 0; valid && in.ok && k < count; ++k) {
+        glm::vec2 mark;
+        mark.x = in.f32();
+        mark.y = in.f32();
+        valid = valid && within(mark.x, MaxCoordinate) && within(mark.y, MaxCoordinate);
+        m.marks.push_back(mark);
+    }
+    if (!valid || !in.ok || !in.atEnd())
+        return std::nullopt;
+    return Message(std::move(m));
+}
+
+std::optional<Message> decodeMarks(WireReader& in)
+{
+    MarksMessage m;
+    const std::size_t count = in.u16();
+    bool valid = count >= 1 && count <= MaxMarks;
+    for (std::size_t k = 0; valid && in.ok && k < count; ++k)
+        m.marks.push_back(getVec3(in, valid));
+    if (!valid || !in.ok || !in.atEnd())
+        return std::nullopt;
+    return Message(std::move(m));
+}
+
 } // namespace
 
 std::vector<std::uint8_t> encodeMessage(const Message& message)
@@ -211,6 +312,12 @@ std::optional<Message> decodeMessage(const std::uint8_t* data, std::size_t size)
         return decodeSnapshot(in);
     case Type::Events:
         return decodeEvents(in);
+    case Type::Trail:
+        return decodeTrail(in);
+    case Type::Scorch:
+        return decodeScorch(in);
+    case Type::Marks:
+        return decodeMarks(in);
     }
     if (!in.ok || !in.atEnd())
         return std::nullopt;

@@ -2,6 +2,8 @@
 #include "game/MatchEvent.h"
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include <cstddef>
@@ -24,6 +26,9 @@ constexpr std::uint32_t ProtocolVersion = 1;
 
 constexpr std::size_t MaxTanks = 8;
 constexpr std::size_t MaxEvents = 64;      // per Events message
+constexpr std::size_t MaxTrailDots = 256;  // per Trail message
+constexpr std::size_t MaxScorches = 64;
+constexpr std::size_t MaxMarks = 256;      // per Marks message
 constexpr float MaxCoordinate = 1.0e4f;    // bound of every matrix entry and position component
 constexpr double MaxHealth = 1.0e4;        // |health|
 constexpr double MaxSeconds = 1.0e5;       // timer and charge, never negative
@@ -93,8 +98,26 @@ struct ChecksumMessage {
     std::uint64_t checksum = 0;
 };
 
+// Host to a newcomer, after the whole state: what earlier turns left on the
+// field. One player's last shot path (its dots from the launch on, and where
+// it struck, once it has),
+struct TrailMessage {
+    std::uint8_t player = 0; // below MaxTanks
+    std::vector<glm::vec3> dots; // 1 to MaxTrailDots
+    bool struck = false;
+    glm::vec3 strike{0.0f};
+};
+// the scorch marks, oldest first (up to MaxScorches; (x, y) on the ground),
+struct ScorchMessage {
+    std::vector<glm::vec2> marks;
+};
+// and the track marks still showing (1 to MaxMarks per message).
+struct MarksMessage {
+    std::vector<glm::vec3> marks;
+};
+
 using Message = std::variant<KeysMessage, MismatchMessage, WelcomeMessage, SnapshotMessage, EventsMessage,
-                             ChecksumMessage>;
+                             ChecksumMessage, TrailMessage, ScorchMessage, MarksMessage>;
 
 // The packet bytes of a message; the caller keeps it within the limits above.
 std::vector<std::uint8_t> encodeMessage(const Message& message);

@@ -84,6 +84,16 @@ EventsMessage strikeEvents()
     return m;
 }
 
+TrailMessage struckPath()
+{
+    TrailMessage m;
+    m.player = 1;
+    m.dots = {{3.0f, 0.0f, 1.0f}, {2.5f, 0.0f, 1.4f}, {2.0f, 0.1f, 1.5f}};
+    m.struck = true;
+    m.strike = {-2.0f, 0.2f, 0.5f};
+    return m;
+}
+
 struct RoundTrip {
     std::string name;
     Message message;
@@ -107,6 +117,12 @@ TEST(NetMessage, EveryKindRoundTrips)
         {"snapshot eight tanks", SnapshotMessage{eightTanksDecided()}},
         {"events", strikeEvents()},
         {"checksum", ChecksumMessage{0xfedcba9876543210ull}},
+        {"trail", struckPath()},
+        {"trail in flight", TrailMessage{0, {{1.0f, 2.0f, 3.0f}}, false, {}}},
+        {"scorch marks", ScorchMessage{{{1.0f, 2.0f}, {-3.5f, 0.25f}}}},
+        {"no scorch marks", ScorchMessage{}},
+        {"track marks", MarksMessage{{{1.0f, 2.0f, 0.5f}, {1.1f, 2.0f, 0.5f}}}},
+        {"most track marks", MarksMessage{std::vector<glm::vec3>(MaxMarks, glm::vec3(0.5f))}},
     };
     for (const RoundTrip& c : table) {
         SCOPED_TRACE(c.name);
@@ -167,6 +183,11 @@ constexpr std::size_t SnapFlags = 1, SnapCurrent = 2, SnapComputers = 3, SnapTim
                       TankFlags = 13, TankHealthAt = 14, TankHullAt = 22;
 // Events bytes: type, count, then the first event: kind (2), flags (3),
 // tank (4), position (5..16), amount (17..20).
+// Trail bytes: type, player (1), struck (2), strike (3..14), dot count
+// (15, 16), dots from 17. Scorch: type, count (1), marks from 2. Marks: type,
+// count (1, 2), marks from 3.
+constexpr std::size_t TrailPlayer = 1, TrailStruck = 2, TrailStrike = 3, TrailCount = 15, TrailDots = 17,
+                      ScorchCount = 1, MarksCount = 1, MarksAt = 3;
 constexpr std::size_t EventCount = 1, EventKind = 2, EventFlags = 3, EventTank = 4, EventX = 5, EventAmount = 17;
 
 struct Broken {
@@ -223,6 +244,20 @@ TEST(NetMessage, BrokenPacketsAreRefused)
         {"event position infinite", events, [](auto& b) { putF32(b, EventX + 4, -Inf); }},
         {"event amount above 1", events, [](auto& b) { putF32(b, EventAmount, 1.5f); }},
         {"event amount negative", events, [](auto& b) { putF32(b, EventAmount, -0.1f); }},
+        {"trail player beyond the limit", struckPath(), [](auto& b) { b[TrailPlayer] = 8; }},
+        {"trail struck neither yes nor no", struckPath(), [](auto& b) { b[TrailStruck] = 2; }},
+        {"trail strike not a number", struckPath(), [](auto& b) { putF32(b, TrailStrike, std::nanf("")); }},
+        {"trail without dots", struckPath(), [](auto& b) { b.resize(TrailDots); b[TrailCount] = 0; }},
+        {"trail more dots than the limit", struckPath(), [](auto& b) { b[TrailCount] = 1; b[TrailCount + 1] = 1; }},
+        {"trail dot infinite", struckPath(), [](auto& b) { putF32(b, TrailDots + 16, Inf); }},
+        {"trail truncated", struckPath(), [](auto& b) { b.pop_back(); }},
+        {"scorch more than the limit", ScorchMessage{}, [](auto& b) { b[ScorchCount] = 65; }},
+        {"scorch mark out of range", ScorchMessage{{{1.0f, 2.0f}}}, [](auto& b) { putF32(b, 2, -3.0e4f); }},
+        {"scorch oversized", ScorchMessage{{{1.0f, 2.0f}}}, [](auto& b) { b.push_back(0); }},
+        {"marks none", MarksMessage{{{1.0f, 2.0f, 0.5f}}}, [](auto& b) { b.resize(MarksAt); b[MarksCount] = 0; }},
+        {"marks more than the limit", MarksMessage{{{1.0f, 2.0f, 0.5f}}},
+         [](auto& b) { b[MarksCount] = 1; b[MarksCount + 1] = 1; }},
+        {"mark not a number", MarksMessage{{{1.0f, 2.0f, 0.5f}}}, [](auto& b) { putF32(b, MarksAt + 8, std::nanf("")); }},
     };
     for (const Broken& c : table) {
         SCOPED_TRACE(c.name);
@@ -235,7 +270,8 @@ TEST(NetMessage, BrokenPacketsAreRefused)
 
 TEST(NetMessage, EveryShorterPrefixIsRefused)
 {
-    for (const Message& m : {Message(SnapshotMessage{withShell(true)}), Message(strikeEvents())}) {
+    for (const Message& m : {Message(SnapshotMessage{withShell(true)}), Message(strikeEvents()), Message(struckPath()),
+                             Message(MarksMessage{{{1.0f, 2.0f, 0.5f}}})}) {
         const std::vector<std::uint8_t> bytes = encodeMessage(m);
         for (std::size_t size = 0; size < bytes.size(); ++size)
             EXPECT_FALSE(decodeMessage(bytes.data(), size).has_value()) << size << " of " << bytes.size();

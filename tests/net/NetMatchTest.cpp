@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -180,14 +181,42 @@ TEST(NetMatch, TheJoiningSideNoticesTheHostGoingAway)
     }
 }
 
+// The trails and scorch marks of both sides: the same paths (dots within
+// `tolerance` of the host's, the same strikes) and the same marks.
+void expectSameField(Field& host, Field& joined, float tolerance)
+{
+    for (unsigned k = 0; k < 2; ++k) {
+        SCOPED_TRACE("path " + std::to_string(k));
+        const ShotTrail::Path& a = host.trail.path(k);
+        const ShotTrail::Path& b = joined.trail.path(k);
+        ASSERT_EQ(a.struck, b.struck);
+        EXPECT_EQ(a.strike, b.strike);
+        EXPECT_NEAR(double(a.dots.size()), double(b.dots.size()), 2.0);
+        for (std::size_t d = 0; d < std::min(a.dots.size(), b.dots.size()); d += 4)
+            EXPECT_LT(glm::length(a.dots[d] - b.dots[d]), tolerance) << "dot " << d;
+    }
+    const auto& hostMarks = host.effects.scorches.marks();
+    const auto& joinedMarks = joined.effects.scorches.marks();
+    ASSERT_EQ(hostMarks.size(), joinedMarks.size());
+    for (std::size_t k = 0; k < hostMarks.size(); ++k) {
+        EXPECT_EQ(hostMarks[k].x, joinedMarks[k].x);
+        EXPECT_EQ(hostMarks[k].y, joinedMarks[k].y);
+    }
+}
+
 TEST(NetMatch, SpectatorJoinsMidMatchAndSeesItAsItStands)
 {
     NetPair net;
     Joiner& p2 = net.join();
     net.frames(Second, W);
-    net.frames(1 + ChargeFrames, Fire);
-    net.frames(Second / 2); // the shell flies
+    shoot(net); // a trail and a scorch mark on the field
+    ASSERT_TRUE(net.until([&] { return net.host.match->current == 1; }, Second));
+    p2.keys = {GLFW_KEY_SPACE};
+    net.frames(1 + ChargeFrames);
+    p2.keys = {};
+    net.frames(Second / 2); // player 2's shell flies
     ASSERT_TRUE(net.host.match->shell);
+
     Joiner& watcher = net.join();
     EXPECT_EQ(watcher.session->seat(), Seat::Spectator);
     EXPECT_EQ(watcher.out.str(), "Joined 127.0.0.1:" + portText(net) + " as a spectator\n");
@@ -195,15 +224,26 @@ TEST(NetMatch, SpectatorJoinsMidMatchAndSeesItAsItStands)
     net.frames(1);
     ASSERT_TRUE(watcher.world.match->shell) << "the flying shell is there";
     EXPECT_TRUE(watcher.world.match->shell->launched);
+    EXPECT_TRUE(watcher.field->trail.path(0).struck) << "player 1's last shot is drawn";
+    EXPECT_FALSE(watcher.field->effects.scorches.marks().empty()) << "its scorch mark too";
 
-    ASSERT_TRUE(net.until([&] { return net.host.match->current == 1; }, 30 * Second));
+    ASSERT_TRUE(net.until([&] { return net.host.match->current == 0; }, 30 * Second));
+    const std::vector<MatchEvent::Kind> watched = kinds(watcher.seen);
+    EXPECT_NE(std::find(watched.begin(), watched.end(), MatchEvent::Kind::Strike), watched.end())
+        << "the spectator saw player 2's strike";
+    net.frames(Second + 5);
+    net.frames(Second / 5, {GLFW_KEY_ENTER});
+    ASSERT_EQ(net.host.match->current, 1u);
+    const glm::vec3 second = net.host.tanks[1]->origin();
     watcher.keys = {GLFW_KEY_W};
     net.frames(Second / 2);
-    EXPECT_EQ(net.host.tanks[1]->origin(), glm::vec3(3.0f, 0.0f, 0.5f)) << "a spectator's keys move nothing";
+    EXPECT_EQ(net.host.tanks[1]->origin(), second) << "a spectator's keys move nothing";
     net.frames(2);
     expectSameMatch(*net.host.match, *watcher.world.match);
     expectSameMatch(*net.host.match, *p2.world.match);
-    EXPECT_EQ(watcher.session->bytesSent() > 0, true);
+    expectSameField(*net.hostField, *p2.field, 0.05f);
+    expectSameField(*net.hostField, *watcher.field, 0.3f);
+    EXPECT_EQ(watcher.session->brokenMessages(), 0);
 }
 
 TEST(NetMatch, ADifferenceIsFoundAndRepaired)

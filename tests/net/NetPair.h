@@ -7,6 +7,8 @@
 #include "net/ClientSession.h"
 #include "net/HostSession.h"
 #include "net/SeatInput.h"
+#include "fx/StrikeEffects.h"
+#include "scene/ShotTrail.h"
 
 #include <memory>
 #include <set>
@@ -17,8 +19,20 @@
 // the first tank at (-3, 0) facing +x and the second at (3, 0) facing -x.
 void duelMap(GameWorld& world);
 
+// What a side shows of the field beyond the match, GL-free: the shot trails
+// and the scorch marks, following its match's events each frame.
+struct Field {
+    explicit Field(GameWorld& world);
+    void follow(const Match& match);
+    FieldParts parts() { return {&trail, &effects, nullptr}; }
+
+    ShotTrail trail;
+    StrikeEffects effects;
+};
+
 struct Joiner {
     GameWorld world;
+    std::unique_ptr<Field> field;
     std::ostringstream out;
     std::unique_ptr<ClientSession> session;
     std::set<int> keys; // held at this side's window
@@ -51,6 +65,7 @@ struct NetPair {
     }
 
     GameWorld host;
+    std::unique_ptr<Field> hostField;
     SeatInput seat;
     std::ostringstream hostOut;
     std::ostringstream hostErrors;

@@ -218,8 +218,11 @@ std::optional<Message> decodeEvents(WireReader& in)
                 e.tank < MaxTanks && std::isfinite(amount) && amount >= 0.0f && amount <= 1.0f;
         e.kind = static_cast<MatchEvent::Kind>(kind);
         e.underWater = flags & EventUnderWater;
-        if (flags & EventNowhere)
+        if (flags & EventNowhere) {
+            valid = valid && e.position == glm::vec3(0.0f) && !std::signbit(e.position.x) &&
+                    !std::signbit(e.position.y) && !std::signbit(e.position.z); // its one form: +0
             e.position = glm::vec3(std::nanf(""));
+        }
         e.amount = amount;
         m.events.push_back(e);
     }

@@ -242,6 +242,7 @@ TEST(NetMessage, BrokenPacketsAreRefused)
         {"event tank beyond the limit", events, [](auto& b) { b[EventTank] = 8; }},
         {"event position not a number", events, [](auto& b) { putF32(b, EventX, std::nanf("")); }},
         {"event position infinite", events, [](auto& b) { putF32(b, EventX + 4, -Inf); }},
+        {"event nowhere with a place", events, [](auto& b) { b[EventFlags] = 2; }},
         {"event amount above 1", events, [](auto& b) { putF32(b, EventAmount, 1.5f); }},
         {"event amount negative", events, [](auto& b) { putF32(b, EventAmount, -0.1f); }},
         {"trail player beyond the limit", struckPath(), [](auto& b) { b[TrailPlayer] = 8; }},

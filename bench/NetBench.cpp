@@ -1,0 +1,187 @@
+// The network's share of a frame, on a host and on a joining side playing one
+// match over 127.0.0.1 in this process, and what the host sends per peer.
+//
+//   brimvolley_net_bench [--frames N] [--markdown FILE]
+//
+// Both sides are the game's rules-only worlds on a flat synthetic map (no
+// GL: the drawing is the same work on both sides and is measured by
+// brimvolley_bench), played at a fixed 1/30 s step through their sessions
+// exactly as the game's loop calls them. Per situation it prints, as one
+// Markdown table: the network work per frame on each side (host: receive,
+// check, apply the keys, encode and send; joining side: receive, check,
+// apply, send the keys), median and largest; each side's whole rules frame
+// with it; and the bytes per second of match time that ENet sent each way
+// (its own counters, headers and acknowledgements included).
+#include "Clock.h"
+#include "Stats.h"
+
+#include "game/GameWorld.h"
+#include "game/MatchScript.h"
+#include "net/ClientSession.h"
+#include "net/HostSession.h"
+#include "net/SeatInput.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr double Dt = 1.0 / 30.0;
+
+void duel(GameWorld& world)
+{
+    flatMap(world, 0.5f, 0.4f);
+    world.addTank({-3.0f, 0.0f, 0.5f}, 180.0f);
+    world.addTank({3.0f, 0.0f, 0.5f});
+    world.startMatch();
+}
+
+struct Sides {
+    Sides()
+        : seat(&host.input)
+    {
+        duel(host);
+        duel(joined);
+        hostSession = std::make_unique<HostSession>(*host.match, 0, quiet, quiet, true);
+        seat.host(host.match.get(), &hostSession->secondPlayerKeys(), hostSession->matchRunsFlag());
+        host.scene.input = &seat;
+        host.rules->replaceMatchStep([this](double dt) { hostSession->runRules(dt); });
+        client = std::make_unique<ClientSession>("127.0.0.1", hostSession->port(), quiet);
+        for (int k = 0; k < 2000 && !client->welcomed(5); ++k)
+            hostSession->service(0.0);
+        joined.rules->replaceMatchStep([this](double) { client->applyTo(*joined.match); });
+    }
+
+    struct Frame {
+        double hostNet = 0.0, hostFrame = 0.0, joinedNet = 0.0, joinedFrame = 0.0;
+    };
+
+    Frame frame(const std::set<int>& hostKeys, const std::set<int>& joinedKeys)
+    {
+        Frame f;
+        double t0 = monotonicSeconds();
+        hostSession->service(Dt);
+        double t1 = monotonicSeconds();
+        host.frames(1, Dt, hostKeys);
+        double t2 = monotonicSeconds();
+        hostSession->publish(Dt);
+        double t3 = monotonicSeconds();
+        f.hostNet = (t1 - t0) + (t3 - t2);
+        f.hostFrame = t3 - t0;
+
+        t0 = monotonicSeconds();
+        client->service();
+        joined.input.keys = joinedKeys;
+        client->sendKeys(joined.input, *joined.match);
+        t1 = monotonicSeconds();
+        joined.rules->run(Dt); // its match step applies what arrived
+        t2 = monotonicSeconds();
+        double apply0 = monotonicSeconds();
+        client->applyTo(*joined.match); // what came in meanwhile: nothing, or the rest
+        double apply1 = monotonicSeconds();
+        f.joinedNet = (t1 - t0) + (apply1 - apply0);
+        f.joinedFrame = (t2 - t0) + (apply1 - apply0);
+        return f;
+    }
+
+    std::ostringstream quiet;
+    GameWorld host;
+    GameWorld joined;
+    SeatInput seat;
+    std::unique_ptr<HostSession> hostSession;
+    std::unique_ptr<ClientSession> client;
+};
+
+struct Row {
+    std::string situation;
+    Summary hostNet, joinedNet, hostFrame, joinedFrame;
+    double hostBytesPerSecond = 0.0;
+    double joinedBytesPerSecond = 0.0;
+};
+
+// Plays `frames` frames of a situation after `setUp` has brought the match there.
+Row play(const std::string& name, int frames, const std::function<void(Sides&)>& setUp,
+         const std::set<int>& hostKeys, const std::set<int>& joinedKeys,
+         const std::function<bool(const Sides&)>& goOn = nullptr)
+{
+    Sides sides;
+    setUp(sides);
+    std::vector<double> hostNet, joinedNet, hostFrame, joinedFrame;
+    const std::uint64_t hostSent = sides.hostSession->bytesSent();
+    const std::uint64_t joinedSent = sides.client->bytesSent();
+    int played = 0;
+    for (; played < frames && (!goOn || goOn(sides)); ++played) {
+        const Sides::Frame f = sides.frame(hostKeys, joinedKeys);
+        hostNet.push_back(f.hostNet * 1e3);
+        joinedNet.push_back(f.joinedNet * 1e3);
+        hostFrame.push_back(f.hostFrame * 1e3);
+        joinedFrame.push_back(f.joinedFrame * 1e3);
+    }
+    Row row{name, summarize(hostNet), summarize(joinedNet), summarize(hostFrame), summarize(joinedFrame)};
+    const double seconds = played * Dt;
+    row.hostBytesPerSecond = double(sides.hostSession->bytesSent() - hostSent) / seconds;
+    row.joinedBytesPerSecond = double(sides.client->bytesSent() - joinedSent) / seconds;
+    return row;
+}
+
+void frames(Sides& s, int count, const std::set<int>& hostKeys, const std::set<int>& joinedKeys = {})
+{
+    for (int k = 0; k < count; ++k)
+        s.frame(hostKeys, joinedKeys);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int count = 300;
+    std::string markdown;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--frames" && i + 1 < argc)
+            count = std::stoi(argv[++i]);
+        else if (a == "--markdown" && i + 1 < argc)
+            markdown = argv[++i];
+        else {
+            std::cerr << "usage: brimvolley_net_bench [--frames N] [--markdown FILE]\n";
+            return 2;
+        }
+    }
+    const std::set<int> none, w = {GLFW_KEY_W}, space = {GLFW_KEY_SPACE}, enter = {GLFW_KEY_ENTER};
+    const auto nothing = [](Sides&) {};
+    std::vector<Row> rows;
+    rows.push_back(play("idle", count, nothing, none, none));
+    rows.push_back(play("player 1 drives", std::min(count, 120), nothing, w, none));
+    rows.push_back(play("player 2 drives", std::min(count, 120),
+                        [&](Sides& s) {
+                            frames(s, 40, none);
+                            frames(s, 8, enter);
+                        },
+                        none, w));
+    rows.push_back(play("shell in flight", count,
+                        [&](Sides& s) { frames(s, 31, space); }, none, none,
+                        [](const Sides& s) { return s.host.match->shell != nullptr; }));
+
+    std::ostringstream table;
+    table << "| situation | host's network work per frame, median / largest | joining side's, median / largest"
+             " | host's rules frame, median | joining side's rules frame, median | host sends per peer"
+             " | joining side sends |\n|---|---|---|---|---|---|---|\n";
+    char line[512];
+    for (const Row& r : rows) {
+        std::snprintf(line, sizeof line,
+                      "| %s | %.4f / %.3f ms | %.4f / %.3f ms | %.4f ms | %.4f ms | %.0f B/s | %.0f B/s |\n",
+                      r.situation.c_str(), r.hostNet.median, r.hostNet.max, r.joinedNet.median, r.joinedNet.max,
+                      r.hostFrame.median, r.joinedFrame.median, r.hostBytesPerSecond, r.joinedBytesPerSecond);
+        table << line;
+    }
+    std::cout << table.str();
+    if (!markdown.empty())
+        std::ofstream(markdown, std::ios::app) << "\n## Network\n\n" << table.str();
+    return 0;
+}

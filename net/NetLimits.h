@@ -9,7 +9,7 @@ constexpr std::size_t MaxSpectators = 8;
 constexpr int BrokenMessageLimit = 50;              // broken messages before a peer is sent away
 constexpr double SeatKeptSeconds = 60.0;            // how long the host keeps a departed player 2's seat
 constexpr double JoinSeconds = 10.0;                // how long a join looks for its host
-constexpr double SnapshotSeconds = 0.05;            // the host's state goes out this often
+constexpr double SnapshotSeconds = 1.0 / 60.0;      // the host's state goes out at most this often
 constexpr double ChecksumSeconds = 1.0;             // and its checksum this often
 // ENet drops a peer that acknowledges nothing for this long (milliseconds).
 constexpr std::uint32_t PeerTimeoutMinimum = 2000;

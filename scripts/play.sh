@@ -3,6 +3,9 @@
 #   bash scripts/play.sh window    an 800 x 600 window
 #   bash scripts/play.sh           full screen at 60 Hz
 #   bash scripts/play.sh fauto     full screen at the monitor's own rate
+# Options beginning with "--" pass through too, e.g.
+#   bash scripts/play.sh window --host               host a network match
+#   bash scripts/play.sh window --join=ADDRESS       join it
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test with ctest, under a private Xvfb when
-# there is no display, then fuzzes the file parsers briefly (FUZZ_SECONDS per
+# there is no display, then fuzzes the file parsers and the network message
+# decoder briefly (FUZZ_SECONDS per
 # target, default 20; 0 skips it). Arguments go to ctest (e.g. -L e2e).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,0 +1,98 @@
+#include "app/NetworkMatch.h"
+
+#include "app/CommandLine.h"
+#include "app/Frame.h"
+#include "app/Overlay.h"
+#include "app/World.h"
+#include "fx/EffectLayer.h"
+#include "game/Match.h"
+#include "net/NetLimits.h"
+
+#include <iostream>
+
+NetworkMatch::NetworkMatch(const CommandLine& commandLine)
+{
+    if (!commandLine.join)
+        return;
+    joined = std::make_unique<ClientSession>(commandLine.join->address, commandLine.join->port, std::cout);
+    joined->waitForWelcome(JoinSeconds);
+}
+
+Input* NetworkMatch::seat(Input* window)
+{
+    seated = std::make_unique<SeatInput>(window);
+    if (joined)
+        seated->joining();
+    return seated.get();
+}
+
+void NetworkMatch::afterStep(const char*)
+{
+    if (joined)
+        joined->service();
+}
+
+void NetworkMatch::host(const CommandLine& commandLine, World& world)
+{
+    const FieldParts field{world.shotTrail.get(), &world.effects->effects, world.wheelTrack.get()};
+    if (joined)
+        joined->showField(field);
+    if (!commandLine.host)
+        return;
+    hosting = std::make_unique<HostSession>(*world.match, *commandLine.host, std::cout, std::cerr);
+    seated->host(world.match.get(), &hosting->secondPlayerKeys(), hosting->matchRunsFlag());
+    hosting->showField(field);
+    hosting->showComputers(world.turnInput.get());
+}
+
+void NetworkMatch::attach(World& world, Frame& frame)
+{
+    Match& match = *world.match;
+    if (hosting) {
+        frame.replaceMatchStep([this](double dt) { hosting->runRules(dt); });
+        world.overlay->showNotice(&notice);
+    }
+    if (joined) {
+        frame.replaceMatchStep([this, &match](double) { joined->applyTo(match); });
+        hostsComputers = std::make_unique<TurnInput>(seated.get());
+        hostsComputers->follow(&match);
+        world.overlay->showComputerPlayers(hostsComputers.get());
+    }
+}
+
+void NetworkMatch::beforeFrame(double dt, const Input& window, const Match& match)
+{
+    if (hosting) {
+        hosting->service(dt);
+        notice = hosting->notice();
+    }
+    if (joined) {
+        joined->service();
+        joined->sendKeys(window, match);
+        for (unsigned player = 0; player < match.tanks.size(); ++player)
+            if (hostsComputers->computerPlays(player) != joined->computerPlays(player))
+                hostsComputers->setComputer(player, joined->computerPlays(player));
+    }
+}
+
+bool NetworkMatch::afterFrame(double dt, const Match& match)
+{
+    if (hosting) {
+        hosting->publish(dt);
+        if (hosting->abandoned())
+            return false;
+    }
+    if (joined && joined->hostLost() && !match.gameOver) {
+        std::cout << "Connection to the host lost" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+void NetworkMatch::close()
+{
+    if (hosting)
+        hosting->close();
+    if (joined)
+        joined->close();
+}

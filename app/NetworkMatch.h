@@ -1,0 +1,64 @@
+#pragma once
+#include "app/AssemblyObserver.h"
+#include "game/TurnInput.h"
+#include "net/ClientSession.h"
+#include "net/HostSession.h"
+#include "net/SeatInput.h"
+
+#include <memory>
+#include <string>
+
+struct CommandLine;
+class Frame;
+class Input;
+class Match;
+struct World;
+
+// A network match as the game's loop runs it: this side hosts it (--host),
+// has joined it (--join), or neither, and then every call leaves the
+// hot-seat game exactly as it is.
+//
+// Start-up: the constructor joins (before the window opens), seat() gives the
+// input the world reads, assembly() watches the world's assembly, host() binds
+// once the world is built, attach() wires the frame. Each frame:
+// beforeFrame(), the frame, then afterFrame(). The start-up calls throw
+// std::runtime_error with the messages start-up prints after "Error on init: "
+// (see ClientSession and HostSession). Console lines go to standard output,
+// the host's repairs to standard error.
+class NetworkMatch : public AssemblyObserver {
+public:
+    // Joins the match of `commandLine.join` when given (waits up to
+    // JoinSeconds for the host's welcome).
+    explicit NetworkMatch(const CommandLine& commandLine);
+
+    // The input to build the world on: the window's, seated for the match.
+    // `window` must outlive this object.
+    Input* seat(Input* window);
+    // Keeps a join's connection answered while the world is assembled (a
+    // slow start-up must not look like a vanished player 2 to the host).
+    AssemblyObserver* assembly() { return this; }
+    void beforeStep(const char*) override {}
+    void afterStep(const char*) override;
+    // After the world is built: hosts on `commandLine.host` when given, and
+    // shows the match's field to newcomers (host) or from the host (joined).
+    void host(const CommandLine& commandLine, World& world);
+    // The frame's match step, the host's "Waiting for player 2" notice and
+    // the joining side's turn line over `world`, which must outlive this.
+    void attach(World& world, Frame& frame);
+
+    // Before the frame: what arrived, player 2's keys from `window`.
+    void beforeFrame(double dt, const Input& window, const Match& match);
+    // After the frame: what the host sends. False when the match ends here
+    // without a result: player 2 gone for good, or the host lost before the
+    // match was decided ("Connection to the host lost").
+    bool afterFrame(double dt, const Match& match);
+    // Leaves the match (disconnects everyone, or from the host).
+    void close();
+
+private:
+    std::unique_ptr<SeatInput> seated;
+    std::unique_ptr<HostSession> hosting;
+    std::unique_ptr<ClientSession> joined;
+    std::unique_ptr<TurnInput> hostsComputers; // the joining side's turn line
+    std::string notice;                        // on the host's screen
+};

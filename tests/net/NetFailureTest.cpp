@@ -98,6 +98,41 @@ TEST(NetFailure, StartUpRefusals)
     EXPECT_EQ(out.str(), "") << "refusals print nothing on the host";
 }
 
+TEST(NetFailure, TheJoiningSideSaysWhyItWasRefused)
+{
+    struct Case {
+        Refusal refusal;
+        std::string message; // after the address
+    };
+    for (const Case& c : {Case{Refusal::Version, "The host runs another version of the game"},
+                          Case{Refusal::Full, "The match at 127.0.0.1:PORT has no free seat"},
+                          Case{Refusal::None, "No game found at 127.0.0.1:PORT"}}) {
+        SCOPED_TRACE(c.message);
+        // A bare host on 127.0.0.1 that turns every join away with `refusal`.
+        ENetAddress at{};
+        enet_address_set_host_ip(&at, "127.0.0.1");
+        at.port = 0;
+        EnetHost refuser(&at, 2, NetChannels, MaxPacketBytes, "no socket");
+        std::string expected = c.message;
+        const std::string port = std::to_string(refuser.port());
+        if (const std::size_t p = expected.find("PORT"); p != std::string::npos)
+            expected.replace(p, 4, port);
+        std::ostringstream out;
+        ClientSession joining("127.0.0.1", refuser.port(), out);
+        EXPECT_EQ(errorOf([&] {
+                      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                      while (!joining.welcomed(5) && std::chrono::steady_clock::now() < end) {
+                          ENetEvent event;
+                          while (enet_host_service(refuser.get(), &event, 0) > 0)
+                              if (event.type == ENET_EVENT_TYPE_CONNECT)
+                                  enet_peer_disconnect(event.peer, std::uint32_t(c.refusal));
+                      }
+                  }),
+                  expected);
+        EXPECT_EQ(out.str(), "") << "no joined line";
+    }
+}
+
 TEST(NetFailure, ASeatFullOfSpectatorsRefusesTheNext)
 {
     NetPair net;

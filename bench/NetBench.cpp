@@ -21,6 +21,7 @@
 #include "net/HostSession.h"
 #include "net/SeatInput.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -42,8 +43,21 @@ void duel(GameWorld& world)
     world.startMatch();
 }
 
+// Runs `command` and returns the first line it prints (the pipe stays open,
+// so the command runs on until it ends by itself).
+std::string firstLineOf(const std::string& command, FILE** pipe)
+{
+    *pipe = popen(command.c_str(), "r");
+    char line[128] = {};
+    if (*pipe == nullptr || std::fgets(line, sizeof line, *pipe) == nullptr)
+        return {};
+    return line;
+}
+
 struct Sides {
-    Sides()
+    // `joinVia` (when not null) gives the port the joining side connects to,
+    // from the host's port; the host's own port by default.
+    explicit Sides(const std::function<std::uint16_t(std::uint16_t)>& joinVia = nullptr)
         : seat(&host.input)
     {
         duel(host);
@@ -52,7 +66,8 @@ struct Sides {
         seat.host(host.match.get(), &hostSession->secondPlayerKeys(), hostSession->matchRunsFlag());
         host.scene.input = &seat;
         host.rules->replaceMatchStep([this](double dt) { hostSession->runRules(dt); });
-        client = std::make_unique<ClientSession>("127.0.0.1", hostSession->port(), quiet);
+        const std::uint16_t port = joinVia ? joinVia(hostSession->port()) : hostSession->port();
+        client = std::make_unique<ClientSession>("127.0.0.1", port, quiet);
         for (int k = 0; k < 2000 && !client->welcomed(5); ++k)
             hostSession->service(0.0);
         joined.rules->replaceMatchStep([this](double) { client->applyTo(*joined.match); });
@@ -136,6 +151,64 @@ void frames(Sides& s, int count, const std::set<int>& hostKeys, const std::set<i
         s.frame(hostKeys, joinedKeys);
 }
 
+// Through udp_relay (100 ms each way, 5 % lost each way), in real time at 30
+// frames a second: from the joining side pressing W in its turn to its own
+// match showing its tank moved, `presses` times. Milliseconds.
+Summary keyToScreen(int presses)
+{
+#ifndef UdpRelay
+    (void)presses;
+    return Summary{}; // built without the tests' relay
+#else
+    FILE* relay = nullptr;
+    int relayPid = 0;
+    const auto viaRelay = [&](std::uint16_t hostPort) -> std::uint16_t {
+        FILE* probe = nullptr;
+        const int port = std::atoi(firstLineOf(std::string(UdpRelay) + " free-port", &probe).c_str());
+        if (probe != nullptr)
+            pclose(probe);
+        const std::string ready = firstLineOf("exec " + std::string(UdpRelay) + " relay " + std::to_string(port) + " " +
+                                                  std::to_string(hostPort) + " 100 0.05 120 23",
+                                              &relay);
+        if (ready.rfind("ready ", 0) != 0)
+            return hostPort;
+        relayPid = std::atoi(ready.c_str() + 6);
+        return std::uint16_t(port);
+    };
+    Sides sides(viaRelay);
+    const std::set<int> none, w = {GLFW_KEY_W}, enter = {GLFW_KEY_ENTER};
+    double next = monotonicSeconds();
+    const auto realFrame = [&](const std::set<int>& hostKeys, const std::set<int>& joinedKeys) {
+        next += Dt;
+        while (monotonicSeconds() < next)
+            ;
+        sides.frame(hostKeys, joinedKeys);
+    };
+    for (int k = 0; k < 45; ++k)
+        realFrame(none, none);
+    for (int k = 0; k < 200 && sides.joined.match->current != 1; ++k)
+        realFrame(enter, none);
+    std::vector<double> delays;
+    for (int press = 0; press < presses && sides.joined.match->current == 1; ++press) {
+        const glm::vec3 before = sides.joined.tanks[1]->origin();
+        const double pressed = monotonicSeconds();
+        int frames = 0;
+        while (sides.joined.tanks[1]->origin() == before && frames++ < 90)
+            realFrame(none, w);
+        delays.push_back((monotonicSeconds() - pressed) * 1e3);
+        for (int k = 0; k < 20; ++k) // let go, and let the tank stop on both sides
+            realFrame(none, none);
+    }
+    if (relayPid > 0)
+        kill(relayPid, SIGTERM);
+    if (relay != nullptr)
+        pclose(relay);
+    if (relayPid <= 0)
+        return Summary{}; // no relay: nothing measured
+    return summarize(delays);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -168,6 +241,8 @@ int main(int argc, char** argv)
                         [&](Sides& s) { frames(s, 31, space); }, none, none,
                         [](const Sides& s) { return s.host.match->shell != nullptr; }));
 
+    const Summary response = keyToScreen(15);
+
     std::ostringstream table;
     table << "| situation | host's network work per frame, median / largest | joining side's, median / largest"
              " | host's rules frame, median | joining side's rules frame, median | host sends per peer"
@@ -180,6 +255,12 @@ int main(int argc, char** argv)
                       r.hostFrame.median, r.joinedFrame.median, r.hostBytesPerSecond, r.joinedBytesPerSecond);
         table << line;
     }
+    std::snprintf(line, sizeof line,
+                  "\nThrough a relay delaying each datagram 100 ms and dropping 5 %% each way, at 30 frames a"
+                  " second: from player 2's key to its tank moving on its own screen, median %.0f ms, largest"
+                  " %.0f ms (%zu presses).\n",
+                  response.median, response.max, response.count);
+    table << line;
     std::cout << table.str();
     if (!markdown.empty())
         std::ofstream(markdown, std::ios::app) << "\n## Network\n\n" << table.str();

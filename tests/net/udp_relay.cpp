@@ -4,8 +4,8 @@
 //   udp_relay relay LISTEN TARGET DELAY_MS DROP SECONDS [SEED]
 //       forwards datagrams between whoever sends to LISTEN and TARGET, each
 //       held DELAY_MS milliseconds and dropped with probability DROP in each
-//       direction; each sender gets its own upstream socket; prints "ready"
-//       once listening and ends after SECONDS
+//       direction; each sender gets its own upstream socket; prints "ready
+//       PID" once listening and ends after SECONDS (or at SIGTERM)
 //   udp_relay spray TARGET COUNT [SEED]
 //       sends COUNT datagrams of random bytes (0 to 1400 of them) to TARGET
 #include <arpa/inet.h>
@@ -72,7 +72,7 @@ int relay(std::uint16_t listen, std::uint16_t target, int delayMs, double drop, 
     std::deque<Held> held;
     std::mt19937 random(seed);
     std::bernoulli_distribution dropped(drop);
-    std::printf("ready\n");
+    std::printf("ready %d\n", int(getpid()));
     std::fflush(stdout);
     const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                      std::chrono::duration<double>(seconds));

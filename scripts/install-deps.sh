@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   libstb-dev fonts-dejavu-core
   libopenal-dev libsndfile1-dev sox
-  libenet-dev
+  libenet-dev iproute2
 )
 
 missing=()

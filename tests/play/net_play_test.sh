@@ -5,7 +5,18 @@
 #
 # usage: net_play_test.sh <brimvolley> <udp_relay> <repository root> [case...]
 # SHOTS=DIR keeps screenshots of both windows there.
+#
+# The hosts bind every address of the machine (as the game does), so where it
+# can (as root) the script runs itself in a network namespace of its own,
+# which has nothing but its own loopback: nothing outside can reach the test's
+# ports, and the test cannot reach anything outside. The X display is reached
+# through its socket file, which the namespace does not hide.
 set -uo pipefail
+
+if [ -z "${BRIMVOLLEY_NET_NAMESPACE:-}" ] && unshare -n true 2>/dev/null; then
+  export BRIMVOLLEY_NET_NAMESPACE=1
+  exec unshare -n bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
+fi
 
 game=$(realpath "$1")
 tool=$(realpath "$2")

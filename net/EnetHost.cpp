@@ -20,11 +20,11 @@ bool initialiseEnet()
 }
 
 EnetHost::EnetHost(const ENetAddress* address, std::size_t peers, std::size_t channels, std::size_t maximumPacket,
-                   const std::string& failure)
+                   const std::string& failure, std::uint32_t incomingBytesPerSecond)
 {
     if (!initialiseEnet())
         throw std::runtime_error(failure);
-    host = enet_host_create(address, peers, channels, 0, 0);
+    host = enet_host_create(address, peers, channels, incomingBytesPerSecond, 0);
     if (host == nullptr)
         throw std::runtime_error(failure);
     host->maximumPacketSize = maximumPacket;

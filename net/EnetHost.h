@@ -12,10 +12,11 @@ class EnetHost {
 public:
     // A host bound to `address` (null: a client, bound to no fixed port) with
     // room for `peers` connections on `channels` channels; packets larger
-    // than `maximumPacket` bytes are refused by ENet itself. Throws
-    // std::runtime_error(`failure`) when ENet cannot initialise or bind.
+    // than `maximumPacket` bytes are refused by ENet itself, and the peers
+    // are asked to send at most `incomingBytesPerSecond` (0: no limit).
+    // Throws std::runtime_error(`failure`) when ENet cannot initialise or bind.
     EnetHost(const ENetAddress* address, std::size_t peers, std::size_t channels, std::size_t maximumPacket,
-             const std::string& failure);
+             const std::string& failure, std::uint32_t incomingBytesPerSecond = 0);
     ~EnetHost();
     EnetHost(const EnetHost&) = delete;
     EnetHost& operator=(const EnetHost&) = delete;

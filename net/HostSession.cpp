@@ -36,7 +36,8 @@ HostSession::HostSession(Match& match, std::uint16_t port, std::ostream& out, st
     , errors(errors)
     , host([&] {
         const ENetAddress address = bindAddress(port, loopbackOnly);
-        return EnetHost(&address, PeerSlots, NetChannels, MaxPacketBytes, hostFailure(port));
+        return EnetHost(&address, PeerSlots, NetChannels, MaxPacketBytes, hostFailure(port),
+                        HostIncomingBytesPerSecond);
     }())
 {
     out << "Waiting for player 2 on port " << host.port() << std::endl;

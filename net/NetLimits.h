@@ -5,6 +5,9 @@
 // What both ends of a network match agree on beyond the messages.
 constexpr std::size_t NetChannels = 1;              // one reliable, ordered channel
 constexpr std::size_t MaxPacketBytes = 4096;        // larger packets are refused by ENet
+// The host asks every peer to send it at most this much (ENet throttles the
+// peer's side to it); a joining side sends a few hundred bytes a second.
+constexpr std::uint32_t HostIncomingBytesPerSecond = 32 * 1024;
 constexpr std::size_t MaxSpectators = 8;
 constexpr int BrokenMessageLimit = 50;              // broken messages before a peer is sent away
 constexpr double SeatKeptSeconds = 60.0;            // how long the host keeps a departed player 2's seat

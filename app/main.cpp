@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     setGlobalGlState(WindowWidth, WindowHeight);
 
     Frame frame(*world);
-    const Match& match = *world->match;
+    const Match& match = world->match();
     // The decided match stays on screen for a few seconds (the frames go on,
     // the rules stand still); Escape before that ends the game without a result.
     VictoryHold victory;

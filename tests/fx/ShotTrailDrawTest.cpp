@@ -1,15 +1,15 @@
 // The shot trail drawn for real in the shared hidden window: its dots appear
 // where the path runs, in the player's colour, behind whatever is nearer,
 // without writing depth, and the GL state it changes is put back.
-#include "scene/ShotTrail.h"
+#include "fx/ShotTrail.h"
 
 #include "gfx/ShaderProgram.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
 #include "support/GlContext.h"
 #include "support/MatchEvents.h"
-#include "support/ScriptedInput.h"
 #include "support/TestPaths.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

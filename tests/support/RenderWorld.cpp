@@ -1,4 +1,4 @@
-#include "RenderWorld.h"
+#include "support/RenderWorld.h"
 
 #include "app/GlobalGlState.h"
 #include "gfx/Gl.h"
@@ -45,8 +45,7 @@ RenderWorld::RenderWorld()
     scene.setCamera(camera);
     scene.add(sun);
     scene.add(camera);
-    scene.setCalmVariant(&genericProgram, &calmProgram);
-    scene.setPlainVariants(&plainProgram, &calmPlainProgram);
+    lit.attachTo(scene);
 
     setGlobalGlState(Width, Height);
 }

@@ -1,11 +1,12 @@
 #pragma once
-#include "gfx/MeshArrays.h"
 #include "gfx/Mesh.h"
+#include "gfx/MeshArrays.h"
 #include "gfx/ShaderProgram.h"
 #include "scene/Camera.h"
+#include "scene/LitPrograms.h"
 #include "scene/Scene.h"
 #include "scene/Sun.h"
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/type_precision.hpp>
@@ -27,7 +28,7 @@ void writeRowBitmap(const std::string& path, const std::vector<glm::u8vec3>& pix
 // A small world drawn into the test window's 800 x 600 back buffer with the
 // game's shader files: the sun (first in the scene), the camera (second,
 // aimed from (0, -6, 8) at the origin), and whatever a test adds; the generic
-// program paired with its variant without the strike terms. Global
+// lit program paired with its variants as the game pairs them. Global
 // state as the game sets it: depth test and alpha blending on.
 class RenderWorld {
 public:
@@ -48,13 +49,12 @@ public:
 
     std::vector<std::unique_ptr<Mesh>> meshes;
     ShaderProgram shadowProgram{"../shader/shadow.vert", "../shader/shadow.frag"};
-    ShaderProgram genericProgram{"../shader/generic.vert", "../shader/generic.frag"};
-    // As the game has it: the scene draws with this while nothing is struck.
-    ShaderProgram calmProgram{"../shader/generic.vert", "../shader/generic.frag", "#define STRIKE_LIGHT 0\n"};
-    // And these for the materials that do not read the colour texture.
-    ShaderProgram plainProgram{"../shader/generic.vert", "../shader/generic.frag", "#define COLOR_TEXTURE 0\n"};
-    ShaderProgram calmPlainProgram{"../shader/generic.vert", "../shader/generic.frag",
-                                   "#define STRIKE_LIGHT 0\n#define COLOR_TEXTURE 0\n"};
+    // The game's lit program and its variants, handed to the scene as the game does.
+    LitPrograms lit;
+    ShaderProgram& genericProgram = lit.full;
+    ShaderProgram& calmProgram = lit.calm;
+    ShaderProgram& plainProgram = lit.plain;
+    ShaderProgram& calmPlainProgram = lit.calmPlain;
     ScriptedInput input;
     Scene scene;
     std::shared_ptr<Camera> camera;

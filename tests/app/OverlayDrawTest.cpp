@@ -6,13 +6,14 @@
 #include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
+#include "game/TankAssembly.h"
 #include "game/Turret.h"
 #include "gfx/ShaderProgram.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
 #include "support/GlContext.h"
-#include "support/ScriptedInput.h"
 #include "support/TestPaths.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -230,12 +231,9 @@ TEST_F(OverlayDrawTest, DrawsTheMatchSeenThroughTheCamera)
     auto camera = std::make_shared<Camera>(&input);
     scene.setCamera(camera);
     Match match(&scene, nullptr, nullptr);
-    for (const float x : {-3.0f, 3.0f}) {
-        auto gun = std::make_shared<Gun>(&scene, nullptr, nullptr, glm::mat4(1.0f));
-        auto turret = std::make_shared<Turret>(&scene, nullptr, nullptr, glm::mat4(1.0f));
-        match.addTank(std::make_shared<Tank>(gun, turret, &scene, nullptr, nullptr,
-                                             glm::translate(glm::mat4(1.0f), glm::vec3(x, 0.0f, 0.0f))));
-    }
+    for (const float x : {-3.0f, 3.0f})
+        match.addTank(
+            assembleTank(&scene, TankModel(), nullptr, glm::translate(glm::mat4(1.0f), glm::vec3(x, 0.0f, 0.0f))));
     Overlay bound(&scene, &match);
     bound.draw();
     EXPECT_EQ(takeGlError(), 0u);
@@ -287,9 +285,7 @@ TEST_F(OverlayDrawTest, FollowsTheMutedFlagItWasGiven)
     scene.input = &input;
     scene.setCamera(std::make_shared<Camera>(&input));
     Match match(&scene, nullptr, nullptr);
-    auto gun = std::make_shared<Gun>(&scene, nullptr, nullptr, glm::mat4(1.0f));
-    auto turret = std::make_shared<Turret>(&scene, nullptr, nullptr, glm::mat4(1.0f));
-    match.addTank(std::make_shared<Tank>(gun, turret, &scene, nullptr, nullptr, glm::mat4(1.0f)));
+    match.addTank(assembleTank(&scene, TankModel(), nullptr, glm::mat4(1.0f)));
     Overlay bound(&scene, &match);
 
     bool muted = true;

@@ -1,9 +1,9 @@
-#include "audio/GameSounds.h"
+#include "fx/GameSounds.h"
 
 #include "audio/AlSoundOutput.h"
 #include "audio/SoundOutput.h"
+#include "base/Finite.h"
 #include "game/Bullet.h"
-#include "game/Finite.h"
 #include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"

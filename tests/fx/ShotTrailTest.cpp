@@ -1,6 +1,6 @@
 // Each player's last shot as the trail keeps it, from the match's events and
 // the flying shell, without a GL context.
-#include "scene/ShotTrail.h"
+#include "fx/ShotTrail.h"
 
 #include "game/HeightField.h"
 #include "support/MatchEvents.h"

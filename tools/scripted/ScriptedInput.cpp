@@ -1,4 +1,4 @@
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 
 ScriptedInput::ScriptedInput(int width, int height)
     : cursorX(0.5 * width)

@@ -1,4 +1,4 @@
-#include "RecordingOutput.h"
+#include "support/RecordingOutput.h"
 
 #include <cmath>
 

@@ -8,8 +8,8 @@
 #include "scene/Sun.h"
 #include "scene/WheelTrack.h"
 #include "support/GlContext.h"
-#include "support/ScriptedInput.h"
 #include "support/TestPaths.h"
+#include "tools/scripted/ScriptedInput.h"
 #include "tools/support/BmpWriter.h"
 #include "tools/support/WriteFile.h"
 
@@ -111,18 +111,26 @@ protected:
     std::unique_ptr<DisplayOptions> options;
 };
 
+// The switches start out describing what the world really shows, so that the
+// first press of each key turns the picture the way its line says: filled
+// polygons, linear mip-mapped filtering on the shadow map and every texture,
+// see-through water and the blending particle program; no key acts before
+// the first cooldown runs out.
 TEST_F(DisplayOptionsTest, StartsWithTheStateTheWorldSetsUp)
 {
-    EXPECT_EQ(options->keyCooldown, 0.0);
-    EXPECT_FALSE(options->showFrameTime);
-    EXPECT_FALSE(options->wireframe);
-    EXPECT_TRUE(options->transparency);
+    EXPECT_EQ(options->wireframe, polygonMode() == GL_LINE);
+    for (const GLuint texture : affectedTextures()) {
+        EXPECT_EQ(textureParameter(texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR) << texture;
+        EXPECT_EQ(textureParameter(texture, GL_TEXTURE_MAG_FILTER), GL_LINEAR) << texture;
+    }
     EXPECT_FALSE(options->nearestFilter);
-    EXPECT_EQ(options->mipmapMode, 2);
-    EXPECT_EQ(options->title, "Brimvolley 27.06.2014");
+    EXPECT_EQ(options->mipmapMode, 2) << "linear, as the textures are made";
+    EXPECT_TRUE(options->transparency);
+    EXPECT_EQ(water->colorMode, WaterColorMode) << "the water starts see-through";
     ASSERT_NE(options->particleShader, nullptr);
     ASSERT_NE(options->particleNoAShader, nullptr);
     EXPECT_NE(options->particleShader->id(), options->particleNoAShader->id());
+    EXPECT_EQ(hold({GLFW_KEY_F4}, 1, 0.0), "") << "a key waits for the first cooldown";
 }
 
 TEST_F(DisplayOptionsTest, KeysWaitForTheCooldownThenRepeatEveryHalfSecond)

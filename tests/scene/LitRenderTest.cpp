@@ -1,8 +1,9 @@
 // The lit pass through the game's generic shaders, read back from the window.
-#include "RenderWorld.h"
+#include "support/RenderWorld.h"
 
 #include "game/Gun.h"
 #include "game/Tank.h"
+#include "game/TankAssembly.h"
 #include "game/Turret.h"
 #include "gfx/Gl.h"
 #include "gfx/Texture.h"
@@ -43,6 +44,29 @@ TEST(LitProgram, AcceptsEveryInputTheGameSends)
     EXPECT_GE(glGetUniformLocation(shadow, "depthMVP"), 0);
     EXPECT_GE(glGetUniformLocation(shadow, "M"), 0);
     expectNoGlError("lookups");
+}
+
+// The sun's light (a white point light of power 45 at (0, 0, 5)) reaches
+// the program each lit draw really uses, the variants included, and lights
+// the ground most straight under it.
+TEST(LitRender, TheSunsLightReachesTheProgramEachDrawUses)
+{
+    RenderWorld world;
+    world.add(quadArrays({-4, -4, 0}, {8, 0, 0}, {0, 8, 0}, Up), GroundMode);
+    world.renderFrame();
+    const ShaderProgram& used = world.scene.litProgram(world.genericProgram, GroundMode);
+    EXPECT_EQ(&used, &world.calmPlainProgram) << "nothing struck, no colour texture";
+    const auto uniform = [&](const char* name) {
+        glm::vec4 value(-1.0f);
+        glGetUniformfv(used.id(), glGetUniformLocation(used.id(), name), &value[0]);
+        return value;
+    };
+    EXPECT_EQ(uniform("lightColor"), glm::vec4(1, 1, 1, 1));
+    EXPECT_EQ(uniform("lightPower"), glm::vec4(45, 45, 45, 1));
+    EXPECT_EQ(glm::vec3(uniform("lightPosition")), glm::vec3(0, 0, 5));
+    EXPECT_GT(luminance(world.colorAt({0, 0, 0})), luminance(world.colorAt({3, 3, 0})) + 0.05f)
+        << "brightest under the light";
+    expectNoGlError("light");
 }
 
 TEST(LitRender, SideFacingTheLightIsBrighter)
@@ -130,10 +154,8 @@ TEST(LitRender, TankTintFollowsHealthDownToItsChildren)
 {
     RenderWorld world;
     ShaderProgram* generic = &world.genericProgram;
-    auto gun = std::make_shared<Gun>(&world.scene, nullptr, generic, glm::mat4(1.0f));
-    auto turret = std::make_shared<Turret>(&world.scene, nullptr, generic, glm::mat4(1.0f));
     const Mesh* hull = world.keepMesh(quadArrays({-1, -1, 0.5f}, {2, 0, 0}, {0, 2, 0}, Up));
-    auto tank = std::make_shared<Tank>(gun, turret, &world.scene, hull, generic, glm::mat4(1.0f));
+    auto tank = assembleTank(&world.scene, TankModel{{}, {}, {hull}}, generic, glm::mat4(1.0f));
     // A part of the tank with its own mode 0 still draws with the hull's mode.
     auto part = std::make_shared<SceneObject>(&world.scene, hull, generic,
                                               glm::translate(glm::mat4(1.0f), glm::vec3(2.5f, 0, 0)), NeutralMode);

@@ -4,7 +4,7 @@
 #include "scene/Camera.h"
 #include "scene/Keys.h"
 #include "support/Finite.h"
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

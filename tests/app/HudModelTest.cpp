@@ -9,12 +9,13 @@
 #include "game/Match.h"
 #include "game/ShellFlight.h"
 #include "game/Tank.h"
+#include "game/TankAssembly.h"
 #include "game/Terrain.h"
-#include "game/Turret.h"
 #include "game/TurnInput.h"
+#include "game/Turret.h"
 #include "scene/Scene.h"
 #include "support/MatchEvents.h"
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -41,9 +42,7 @@ glm::mat4 uprightAt(const glm::vec3& at)
 
 std::shared_ptr<Tank> tankAt(Scene* scene, const glm::vec3& at)
 {
-    auto gun = std::make_shared<Gun>(scene, nullptr, nullptr, glm::mat4(1.0f));
-    auto turret = std::make_shared<Turret>(scene, nullptr, nullptr, glm::mat4(1.0f));
-    return std::make_shared<Tank>(gun, turret, scene, nullptr, nullptr, uprightAt(at));
+    return assembleTank(scene, TankModel(), nullptr, uprightAt(at));
 }
 
 // Two tanks standing dry at (-3, 0, 1) and (3, 0, 1) beside flat water at 0.5;

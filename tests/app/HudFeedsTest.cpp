@@ -5,7 +5,7 @@
 
 #include "scene/Keys.h"
 #include "support/MatchEvents.h"
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 

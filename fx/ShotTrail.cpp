@@ -1,6 +1,6 @@
-#include "scene/ShotTrail.h"
+#include "fx/ShotTrail.h"
 
-#include "game/Finite.h"
+#include "base/Finite.h"
 #include "game/HeightField.h"
 #include "gfx/SavedGlState.h"
 #include "gfx/ShaderProgram.h"

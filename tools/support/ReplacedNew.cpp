@@ -1,4 +1,4 @@
-#include "support/ReplacedNew.h"
+#include "tools/support/ReplacedNew.h"
 
 #include <new>
 

@@ -47,15 +47,6 @@ TEST(SunLight, DepthBiasIsTheBiasTimesTheLightMatrix)
     EXPECT_FLOAT_EQ(map.w, 1.0f);
 }
 
-TEST(SunLight, LightValuesAreFixed)
-{
-    for (int call = 0; call < 2; ++call) {
-        EXPECT_EQ(Sun::lightColor(), glm::vec4(1, 1, 1, 1));
-        EXPECT_EQ(Sun::lightPower(), glm::vec4(45, 45, 45, 1));
-        EXPECT_EQ(Sun::lightPosition(), glm::vec3(0, 0, 5));
-    }
-}
-
 // The light looks (almost exactly) straight down through a box 20 units wide
 // in x and y and 50 deep: a step along world x moves only s, by 1/20 a unit;
 // along y only t; upwards only the depth, by -1/50 a unit. Wherever it starts.

@@ -6,7 +6,7 @@
 #include "scene/SceneObject.h"
 #include "scene/Sun.h"
 #include "support/GlContext.h"
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 

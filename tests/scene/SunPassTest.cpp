@@ -1,5 +1,5 @@
 // The sun's depth pass into the shadow map, read back from the depth texture.
-#include "RenderWorld.h"
+#include "support/RenderWorld.h"
 
 #include "gfx/Gl.h"
 #include "support/GlContext.h"

@@ -1,9 +1,9 @@
 // What the players hear, without a sound device: scripted matches drive the
 // game's sound logic into a recording output, and the voices it started,
 // placed, tuned and stopped are checked.
-#include "RecordingOutput.h"
+#include "support/RecordingOutput.h"
 
-#include "audio/GameSounds.h"
+#include "fx/GameSounds.h"
 #include "game/Bullet.h"
 #include "game/MatchScript.h"
 #include "scene/Camera.h"

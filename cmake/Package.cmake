@@ -68,8 +68,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${BRIMVOLLEY_PACKAGE_PREFIX})
 set(CPACK_PACKAGE_CONTACT "Brimvolley maintainers <maintainers@users.noreply.c-seed-5615b9c1.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tank artillery game for two players taking turns")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "tank artillery game for two players taking turns
-Two tanks stand on hilly ground beside a lake. In its turn a tank drives,
+set(CPACK_PACKAGE_DESCRIPTION "Two tanks stand on hilly ground beside a lake. In its turn a tank drives,
 turns its hull and turret and raises its gun, then fires one shell on a
 ballistic curve; the last tank alive wins. Two players share one keyboard
 or pass gamepads, or one plays against the computer.")

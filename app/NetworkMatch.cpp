@@ -34,29 +34,29 @@ void NetworkMatch::afterStep(const char*)
 
 void NetworkMatch::host(const CommandLine& commandLine, World& world)
 {
-    const FieldParts field{world.shotTrail.get(), &world.effects->effects, world.wheelTrack.get()};
+    const FieldParts field{&world.shotTrail(), &world.effects().effects, &world.wheelTrack()};
     if (joined)
         joined->showField(field);
     if (!commandLine.host)
         return;
-    hosting = std::make_unique<HostSession>(*world.match, *commandLine.host, std::cout, std::cerr);
-    seated->host(world.match.get(), &hosting->secondPlayerKeys(), hosting->matchRunsFlag());
+    hosting = std::make_unique<HostSession>(world.match(), *commandLine.host, std::cout, std::cerr);
+    seated->host(&world.match(), &hosting->secondPlayerKeys(), hosting->matchRunsFlag());
     hosting->showField(field);
-    hosting->showComputers(world.turnInput.get());
+    hosting->showComputers(&world.turnInput());
 }
 
 void NetworkMatch::attach(World& world, Frame& frame)
 {
-    Match& match = *world.match;
+    Match& match = world.match();
     if (hosting) {
         frame.replaceMatchStep([this](double dt) { hosting->runRules(dt); });
-        world.overlay->showNotice(&notice);
+        world.overlay().showNotice(&notice);
     }
     if (joined) {
         frame.replaceMatchStep([this, &match](double) { joined->applyTo(match); });
         hostsComputers = std::make_unique<TurnInput>(seated.get());
         hostsComputers->follow(&match);
-        world.overlay->showComputerPlayers(hostsComputers.get());
+        world.overlay().showComputerPlayers(hostsComputers.get());
     }
 }
 

@@ -1,11 +1,14 @@
 // Brimvolley: two tanks, one keyboard, turns of artillery fire over a lake.
 #include "app/CommandLine.h"
 #include "app/Frame.h"
+#include "app/GamepadInput.h"
+#include "app/GlfwGamepads.h"
 #include "app/GlfwInput.h"
 #include "app/GlobalGlState.h"
 #include "app/HeapTuning.h"
 #include "app/MatchResult.h"
 #include "app/NetworkMatch.h"
+#include "app/Usage.h"
 #include "app/VictoryHold.h"
 #include "app/WindowMode.h"
 #include "app/World.h"
@@ -49,12 +52,17 @@ int main(int argc, char** argv)
     tuneHeapForSoftwareGl();
     GLFWwindow* window = nullptr;
     std::unique_ptr<GlfwInput> input;
+    std::unique_ptr<GamepadInput> gamepads; // the window's keys and the pads': what the world reads
     std::unique_ptr<World> world;
     std::unique_ptr<NetworkMatch> network;
 
     try {
         const CommandLine commandLine =
             parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+        if (commandLine.help || commandLine.version) {
+            std::cout << (commandLine.help ? helpText() : versionLine() + "\n") << std::flush;
+            return 0;
+        }
         network = std::make_unique<NetworkMatch>(commandLine);
         if (glfwInit() == GLFW_FALSE)
             throw std::runtime_error("Error on glfwInit");
@@ -66,10 +74,14 @@ int main(int argc, char** argv)
         if (!GLEW_VERSION_3_3)
             throw std::runtime_error("OpenGL 3.3 is not supported");
 
+        loadGamepadMappings();
         input = std::make_unique<GlfwInput>(window);
+        gamepads = std::make_unique<GamepadInput>(input.get());
         world = std::make_unique<World>();
-        world->build(network->seat(input.get()), network->assembly());
+        world->build(network->seat(gamepads.get()), network->assembly());
         network->host(commandLine, *world);
+        gamepads->follow(&world->match());
+        pollGamepads(*gamepads);
     } catch (const std::exception& error) {
         std::cout << "Error on init: " << error.what() << std::endl;
         world.reset();
@@ -86,7 +98,7 @@ int main(int argc, char** argv)
 
     Frame frame(*world);
     network->attach(*world, frame);
-    const Match& match = *world->match;
+    const Match& match = world->match();
     bool unfinished = false; // a network match ended without a result
     // The decided match stays on screen for a few seconds (the frames go on,
     // the rules stand still); Escape before that ends the game without a result.
@@ -97,7 +109,7 @@ int main(int argc, char** argv)
         const double frameStep = now - previousTime;
         previousTime = now;
 
-        network->beforeFrame(frameStep, *input, match);
+        network->beforeFrame(frameStep, *gamepads, match);
         frame.run(frameStep);
         if (!network->afterFrame(frameStep, match)) {
             unfinished = true;
@@ -106,10 +118,11 @@ int main(int argc, char** argv)
 
         glfwSwapBuffers(window);
         glfwPollEvents();
+        pollGamepads(*gamepads);
         const bool escape = glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS;
         if (escape && !match.gameOver)
             break;
-        const bool skip = escape || glfwGetKey(window, GLFW_KEY_ENTER) == GLFW_PRESS;
+        const bool skip = escape || gamepads->keyDown(GLFW_KEY_ENTER);
         if (!victory.goOn(frameStep, match.gameOver, skip))
             break;
     }
@@ -118,6 +131,7 @@ int main(int argc, char** argv)
         std::cout << matchResultLine(match) << std::endl;
     network->close();
     world.reset();
+    gamepads.reset();
     input.reset();
     glfwDestroyWindow(window);
     glfwTerminate();

@@ -1,7 +1,7 @@
 #include "net/FieldHistory.h"
 
 #include "fx/StrikeEffects.h"
-#include "scene/ShotTrail.h"
+#include "fx/ShotTrail.h"
 #include "scene/WheelTrack.h"
 
 #include <algorithm>

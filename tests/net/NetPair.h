@@ -8,7 +8,7 @@
 #include "net/HostSession.h"
 #include "net/SeatInput.h"
 #include "fx/StrikeEffects.h"
-#include "scene/ShotTrail.h"
+#include "fx/ShotTrail.h"
 
 #include <memory>
 #include <set>

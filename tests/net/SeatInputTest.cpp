@@ -2,7 +2,7 @@
 #include "net/SeatInput.h"
 
 #include "game/Match.h"
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 

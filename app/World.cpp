@@ -34,6 +34,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <chrono>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -237,7 +239,10 @@ void World::build(Input* input, AssemblyObserver* observer)
     step("computer-players", [&] {
         turnInput = std::make_unique<TurnInput>(input);
         turnInput->follow(match.get());
-        computer = std::make_unique<ComputerControl>(*match, *ground, water.get(), *turnInput);
+        ComputerPlayer::Settings settings;
+        settings.seed = computerSeed.value_or(
+            static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+        computer = std::make_unique<ComputerControl>(*match, *ground, water.get(), *turnInput, std::cout, settings);
     });
 
     step("scene-links", [&] {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AssemblyObserver;
@@ -74,7 +76,9 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //   "sounds"            the GameSounds: every file of "../sound/" read, the
 //                       audio device opened with a voice per sound
 //   "computer-players"  the TurnInput over `input` that the Scene reads, and
-//                       the ComputerControl that plays through it
+//                       the ComputerControl that plays through it, its random
+//                       choices seeded with `computerSeed` (from the clock
+//                       when empty)
 //   "scene-links"       the Scene's links and its ordered list
 //   "display-options"   the DisplayOptions
 //   "overlay"           the Overlay, showing the sounds' "Sound off" mark,
@@ -90,6 +94,8 @@ struct World {
     // "second-tank", "track-marks", "shot-trails", "sky", "effects", "shell"
     // (the match's shell); "other" for anything else, null included.
     const char* objectName(const SceneObject* object) const;
+
+    std::optional<std::uint64_t> computerSeed; // set before build
 
     std::unique_ptr<Scene> scene;
     std::unique_ptr<ShaderProgram> shadowProgram;

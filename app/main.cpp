@@ -65,6 +65,7 @@ int main(int argc, char** argv)
 
         input = std::make_unique<GlfwInput>(window);
         world = std::make_unique<World>();
+        world->computerSeed = commandLine.seed;
         world->build(input.get());
     } catch (const std::exception& error) {
         std::cout << "Error on init: " << error.what() << std::endl;

@@ -240,8 +240,8 @@ void ComputerPlayer::chooseAim(const Tank& tank)
         const glm::vec2 across(-line.y, line.x);
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
         const float share = unit(random);
-        const float range = settings.skill.rangeError
-                            * std::copysign(ComputerSkill::RangeFloor + (1.0f - ComputerSkill::RangeFloor) * std::abs(share), share);
+        const float floor = ComputerSkill::RangeFloor;
+        const float range = settings.skill.rangeError * std::copysign(floor + (1.0f - floor) * std::abs(share), share);
         const float sideways = distance * std::tan(settings.skill.directionError * DegreesToRadians * unit(random));
         turn.aim = turn.target + line * range + across * sideways - flightError;
     }

@@ -70,7 +70,7 @@ public:
     struct Settings {
         ComputerSkill skill = skillOf(ComputerLevel::Normal);
         std::uint64_t seed = 1;  // of its random choices
-        int flightsPerFrame = 4; // flights simulated per frame while it searches
+        int flightsPerFrame = 3; // flights simulated per frame while it searches
     };
 
     // Plays the match's tank number `player` (0 for the first).

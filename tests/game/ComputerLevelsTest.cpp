@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int MaxShots = 20;
+constexpr double DuelStep = 1.0 / 30; // seconds a frame
 
 // Shots the computer fires from `p` at the still tank there until one takes
 // health from it (MaxShots + 1 when none does).
@@ -27,7 +28,7 @@ int shotsToFirstHit(const MapPosition& p, ComputerLevel level, std::uint64_t see
     ComputerPlayer::Settings settings;
     settings.seed = seed;
     settings.skill = skillOf(level);
-    g.start({shooter}, settings);
+    g.start({shooter}, settings, level);
     int fired = 0;
     for (double t = 0.0; t < MaxShots * 60.0 && fired <= MaxShots; t += p.dt) {
         g.frame(p.dt, {GLFW_KEY_ENTER});
@@ -53,8 +54,9 @@ double meanShotsToFirstHit(ComputerLevel level, int seedsPerPosition)
 
 // One duel from the game's start, the computer playing both tanks at these
 // levels: the winner's player number (0 for player 1), or -1 for a draw or a
-// match still undecided after an hour of game time.
-int duel(ComputerLevel first, ComputerLevel second, std::uint64_t seed, double dt, double& minutes)
+// match still undecided after an hour of game time. `minutes` is set to the
+// game time it took.
+int duel(ComputerLevel first, ComputerLevel second, std::uint64_t seed, double& minutes)
 {
     ComputerGame g;
     g.addStartTanks();
@@ -63,7 +65,7 @@ int duel(ComputerLevel first, ComputerLevel second, std::uint64_t seed, double d
     g.start({}, settings);
     g.control->setComputer(0, first);
     g.control->setComputer(1, second);
-    const bool decided = g.playUntilDecided(dt, 3600.0);
+    const bool decided = g.playUntilDecided(DuelStep, 3600.0);
     minutes = g.gameTime / 60.0;
     if (!decided || g.w.match->drawn)
         return -1;
@@ -86,7 +88,7 @@ Tally duels(ComputerLevel a, ComputerLevel b, int count, std::uint64_t seedBase)
     for (int k = 0; k < count; ++k) {
         const bool swapped = k >= count / 2;
         double minutes = 0.0;
-        const int winner = duel(swapped ? b : a, swapped ? a : b, seedBase + 2 * std::uint64_t(k), 1.0 / 30, minutes);
+        const int winner = duel(swapped ? b : a, swapped ? a : b, seedBase + 2 * std::uint64_t(k), minutes);
         ++t.duels;
         t.meanMinutes += minutes / count;
         t.longestMinutes = std::max(t.longestMinutes, minutes);

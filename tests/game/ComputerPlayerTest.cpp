@@ -238,8 +238,8 @@ TEST(ComputerPlayer, HitsAStandingTankWithinThreeShotsAtTheHardLevel)
 TEST(ComputerPlayer, FiftySeededGamesStayDryOnTheGridAndNoTurnStalls)
 {
     // Both tanks anywhere on the dry part of the committed map, the computer
-    // playing both: four turns each, in which the tanks that were nearly hit
-    // drive away.
+    // playing both at each level in turn: four turns each, in which the
+    // tanks that were nearly hit drive away.
     const HeightField ground = loadCommittedMap("heightmap.bmp");
     const HeightField water = loadCommittedMap("watermap.bmp");
     auto dryAt = [&](glm::vec2 q) {
@@ -262,9 +262,11 @@ TEST(ComputerPlayer, FiftySeededGamesStayDryOnTheGridAndNoTurnStalls)
         }
         for (auto& tank : g.w.tanks)
             tank->health = 100.0; // nobody wins: every turn is played
+        const ComputerLevel level = ComputerLevel(seed % 3); // easy, normal, hard in turn
         ComputerPlayer::Settings settings;
         settings.seed = unsigned(seed);
-        g.start({0, 1}, settings);
+        settings.skill = skillOf(level);
+        g.start({0, 1}, settings, level);
         const double dt = seed % 2 == 0 ? 1.0 / 30 : 1.0 / 50;
         std::vector<glm::vec3> before = {g.w.tanks[0]->origin(), g.w.tanks[1]->origin()};
         while (g.turnLengths.size() < 8 && g.gameTime < 8 * 60.0) {
@@ -303,6 +305,29 @@ struct DriveCase {
     float minDistance;  // from the target when it fires
     float maxMiss;      // of its shot
 };
+
+TEST(ComputerPlayer, ItsSeedAloneDecidesItsChoices)
+{
+    // The same seed plays the same match shot for shot; another plays it
+    // differently.
+    auto strikes = [](std::uint64_t seed) {
+        ComputerGame g;
+        g.addStartTanks();
+        ComputerPlayer::Settings settings;
+        settings.seed = seed;
+        g.start({0, 1}, settings);
+        for (double t = 0.0; t < 120.0 && !(g.shots.size() == 4 && g.shots.back().struck); t += 1.0 / 30)
+            g.frame(1.0 / 30);
+        std::vector<glm::vec3> at;
+        for (const auto& shot : g.shots)
+            at.push_back(shot.strike);
+        return at;
+    };
+    const auto first = strikes(12345);
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(strikes(12345), first);
+    EXPECT_NE(strikes(12346), first);
+}
 
 TEST(ComputerPlayer, DrivesToABetterSpotButNeverIntoTheWater)
 {

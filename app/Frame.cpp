@@ -6,13 +6,13 @@
 #include "app/KeysCard.h"
 #include "app/Overlay.h"
 #include "app/World.h"
-#include "audio/GameSounds.h"
 #include "fx/EffectLayer.h"
+#include "fx/GameSounds.h"
+#include "fx/ShotTrail.h"
 #include "game/Bullet.h"
 #include "game/Match.h"
 #include "scene/RenderProbe.h"
 #include "scene/Scene.h"
-#include "scene/ShotTrail.h"
 
 #include <iostream>
 
@@ -33,18 +33,18 @@ void followMatch(World& world, const Match& match, const Input& input, double dt
 {
     const Bullet* shell = match.shell.get();
     const glm::vec3 shellAt = shell != nullptr ? glm::vec3(shell->position()) : glm::vec3(0.0f);
-    world.shotTrail->follow(match.events, shell != nullptr && shell->launched ? &shellAt : nullptr);
-    world.damageNumbers->follow(match.events, dt);
-    world.keysCard->update(input);
+    world.shotTrail().follow(match.events, shell != nullptr && shell->launched ? &shellAt : nullptr);
+    world.damageNumbers().follow(match.events, dt);
+    world.keysCard().update(input);
 }
 
 } // namespace
 
 Frame::Frame(World& world)
     : world(&world)
-    , scene(*world.scene)
-    , match(*world.match)
-    , computer(world.computer.get())
+    , scene(world.scene())
+    , match(world.match())
+    , computer(&world.computer())
 {
 }
 
@@ -69,21 +69,21 @@ GLenum Frame::run(double dt, bool draw)
     if (drawing)
         step(ClearStep, [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
     if (gl)
-        step(DisplayOptionsStep, [&] { world->displayOptions->update(dt); });
+        step(DisplayOptionsStep, [&] { world->displayOptions().update(dt); });
     if (computer != nullptr)
         step(ComputerStep, [&] { computer->update(dt); });
     step(MatchStep, [&] { match.update(dt); });
     if (gl)
-        step(EffectsStep, [&] { world->effects->follow(match.events); });
+        step(EffectsStep, [&] { world->effects().follow(match.events); });
     if (gl)
         step(FeedbackStep, [&] { followMatch(*world, match, *scene.input, dt); });
     step(SceneUpdateStep, [&] { scene.update(dt); });
     if (gl)
-        step(SoundStep, [&] { world->sounds->update(dt); });
+        step(SoundStep, [&] { world->sounds().update(dt); });
     if (drawing)
         step(SceneRenderStep, [&] { scene.render(); });
     if (drawing)
-        step(OverlayStep, [&] { world->overlay->draw(); });
+        step(OverlayStep, [&] { world->overlay().draw(); });
     if (gl)
         step(GlErrorStep, [&] { error = reportGlError(); });
     return error;

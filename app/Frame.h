@@ -4,7 +4,7 @@
 class ComputerControl;
 class Match;
 class Scene;
-struct World;
+class World;
 
 // The steps of one frame, in the order Frame::run takes them, by the names a
 // RenderProbe sees (Scene::probe).

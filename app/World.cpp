@@ -6,16 +6,16 @@
 #include "app/DisplayOptions.h"
 #include "app/KeysCard.h"
 #include "app/Overlay.h"
-#include "audio/GameSounds.h"
 #include "fx/EffectLayer.h"
+#include "fx/GameSounds.h"
+#include "fx/ShotTrail.h"
 #include "fx/Sky.h"
 #include "game/Bullet.h"
-#include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
+#include "game/TankAssembly.h"
 #include "game/Terrain.h"
 #include "game/TurnInput.h"
-#include "game/Turret.h"
 #include "gfx/Bitmap.h"
 #include "gfx/HeightGrid.h"
 #include "gfx/Mesh.h"
@@ -26,8 +26,8 @@
 #include "gfx/Texture.h"
 #include "scene/Camera.h"
 #include "scene/ColorModes.h"
+#include "scene/LitPrograms.h"
 #include "scene/Scene.h"
-#include "scene/ShotTrail.h"
 #include "scene/Sun.h"
 #include "scene/Units.h"
 #include "scene/WheelTrack.h"
@@ -45,11 +45,6 @@ namespace {
 constexpr float GridSpacing = 0.1f;
 constexpr int GroundColorMode = ColorMode::Ground;
 constexpr int WaterColorMode = ColorMode::Water;
-constexpr int PlainColorMode = ColorMode::Plain;
-// The lit program without what strikes add, drawn with while nothing is scorched or flashing.
-const char* const CalmDefines = "#define STRIKE_LIGHT 0\n";
-// And without the colour texture's lookup, drawn with for the materials that do not read it.
-const char* const PlainDefines = "#define COLOR_TEXTURE 0\n";
 constexpr unsigned TrackMarkCapacity = 1000;
 constexpr unsigned Players = 2; // one tank each
 constexpr float QuarterTurnDegrees = 90.0f;
@@ -93,20 +88,6 @@ std::size_t importInto(std::vector<std::unique_ptr<Mesh>>& meshes, const std::st
     return first;
 }
 
-// Two plain parts per extra mesh of a model, one for each tank's copy.
-void attachParts(const std::vector<std::unique_ptr<Mesh>>& meshes, std::size_t first, Scene* scene,
-                 ShaderProgram* program, SceneObject& forFirst, SceneObject& forSecond)
-{
-    for (std::size_t k = first + 1; k < meshes.size(); ++k) {
-        auto a = std::make_shared<SceneObject>(scene, meshes[k].get(), program, glm::mat4(1.0f), PlainColorMode);
-        auto b = std::make_shared<SceneObject>(scene, meshes[k].get(), program, glm::mat4(1.0f), PlainColorMode);
-        a->prepare(program);
-        b->prepare(program);
-        forFirst.addChild(a);
-        forSecond.addChild(b);
-    }
-}
-
 // Where a tank stands: turned from the model's +y up to world +z, then moved
 // to world (x, 0) at the ground's height there (the translation is in the
 // turned frame, so its second component is the height).
@@ -135,207 +116,206 @@ void World::build(Input* input, AssemblyObserver* observer)
             observer->afterStep(name);
     };
 
-    step("scene", [&] { scene = std::make_unique<Scene>(); });
-    Scene* const s = scene.get();
+    // Every scene object the world makes gets its name here, once: the
+    // measurements and the tests know it by that name (objectName).
+    const auto named = [this](const char* name, auto object) {
+        parts.names.emplace_back(object.get(), name);
+        return object;
+    };
+
+    step("scene", [&] { parts.scene = std::make_unique<Scene>(); });
+    Scene* const s = parts.scene.get();
 
     step("shader-programs", [&] {
-        shadowProgram = std::make_unique<ShaderProgram>("../shader/shadow.vert", "../shader/shadow.frag");
-        const auto lit = [](const std::string& defines) {
-            return std::make_unique<ShaderProgram>("../shader/generic.vert", "../shader/generic.frag", defines);
-        };
-        genericProgram = lit("");
-        calmGenericProgram = lit(CalmDefines);
-        plainGenericProgram = lit(PlainDefines);
-        calmPlainGenericProgram = lit(std::string(CalmDefines) + PlainDefines);
-        s->setCalmVariant(genericProgram.get(), calmGenericProgram.get());
-        s->setPlainVariants(plainGenericProgram.get(), calmPlainGenericProgram.get());
-        particleProgram = std::make_unique<ShaderProgram>("../shader/particle.vert", "../shader/particle.frag");
-        trailProgram = std::make_unique<ShaderProgram>("../shader/trail.vert", "../shader/trail.frag");
+        parts.shadowProgram = std::make_unique<ShaderProgram>("../shader/shadow.vert", "../shader/shadow.frag");
+        parts.litPrograms = std::make_unique<LitPrograms>();
+        parts.litPrograms->attachTo(*s);
+        parts.particleProgram = std::make_unique<ShaderProgram>("../shader/particle.vert", "../shader/particle.frag");
+        parts.trailProgram = std::make_unique<ShaderProgram>("../shader/trail.vert", "../shader/trail.frag");
     });
-    ShaderProgram* const generic = genericProgram.get();
+    ShaderProgram* const generic = &parts.litPrograms->full;
 
     {
         MeshArrays sphere;
         step("sphere-generation", [&] { generateSphere(sphere); });
-        step("sun-texture", [&] { textureList.push_back(std::make_unique<Texture>("../texture/Sun.bmp")); });
-        step("sphere-upload", [&] { bulletMesh = std::make_unique<Mesh>(sphere, textureList.back().get()); });
+        step("sun-texture", [&] { parts.textureList.push_back(std::make_unique<Texture>("../texture/Sun.bmp")); });
+        step("sphere-upload", [&] { parts.bulletMesh = std::make_unique<Mesh>(sphere, parts.textureList.back().get()); });
     }
     {
-        TerrainParts parts;
-        step("ground-grid", [&] { parts = loadHeightMap("../texture/heightmap.bmp"); });
+        TerrainParts grid;
+        step("ground-grid", [&] { grid = loadHeightMap("../texture/heightmap.bmp"); });
         step("ground-upload",
-             [&] { ground = makeTerrain(parts, nullptr, groundMesh, s, generic, GroundColorMode); });
+             [&] { parts.ground = named("ground", makeTerrain(grid, nullptr, parts.groundMesh, s, generic, GroundColorMode)); });
     }
     {
-        TerrainParts parts;
-        step("water-grid", [&] { parts = loadHeightMap("../texture/watermap.bmp"); });
-        step("water-texture", [&] { textureList.push_back(std::make_unique<Texture>("../texture/water.bmp")); });
+        TerrainParts grid;
+        step("water-grid", [&] { grid = loadHeightMap("../texture/watermap.bmp"); });
+        step("water-texture", [&] { parts.textureList.push_back(std::make_unique<Texture>("../texture/water.bmp")); });
         step("water-upload",
-             [&] { water = makeTerrain(parts, textureList.back().get(), waterMesh, s, generic, WaterColorMode); });
+             [&] { parts.water = named("water", makeTerrain(grid, parts.textureList.back().get(), parts.waterMesh, s, generic, WaterColorMode)); });
     }
 
-    std::shared_ptr<Gun> gunA, gunB;
-    std::shared_ptr<Turret> turretA, turretB;
-    step("import-gun", [&] {
-        const std::size_t first = importInto(modelMeshes, "../texture/Tiger/gun.obj");
-        gunA = std::make_shared<Gun>(s, modelMeshes[first].get(), generic, glm::mat4(1.0f));
-        gunB = std::make_shared<Gun>(s, modelMeshes[first].get(), generic, glm::mat4(1.0f));
-        attachParts(modelMeshes, first, s, generic, *gunA, *gunB);
-    });
-    step("import-turret", [&] {
-        const std::size_t first = importInto(modelMeshes, "../texture/Tiger/turret.obj");
-        turretA = std::make_shared<Turret>(s, modelMeshes[first].get(), generic, glm::mat4(1.0f));
-        turretB = std::make_shared<Turret>(s, modelMeshes[first].get(), generic, glm::mat4(1.0f));
-        attachParts(modelMeshes, first, s, generic, *turretA, *turretB);
-    });
+    TankModel tankModel;
+    const auto importParts = [&](const char* path) {
+        std::vector<const Mesh*> meshes;
+        for (std::size_t k = importInto(parts.modelMeshes, path); k < parts.modelMeshes.size(); ++k)
+            meshes.push_back(parts.modelMeshes[k].get());
+        return meshes;
+    };
+    step("import-gun", [&] { tankModel.gun = importParts("../texture/Tiger/gun.obj"); });
+    step("import-turret", [&] { tankModel.turret = importParts("../texture/Tiger/turret.obj"); });
     step("import-body", [&] {
+        tankModel.hull = importParts("../texture/Tiger/body.obj");
         // The first tank faces the second: turned by half a turn about its own up axis.
         const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
         const glm::mat4 placeA
-            = glm::rotate(placeOnGround(*ground, -StartX), HalfTurnDegrees * DegreesToRadians, upAxis);
-        const glm::mat4 placeB = placeOnGround(*ground, StartX);
-        const std::size_t first = importInto(modelMeshes, "../texture/Tiger/body.obj");
-        firstTank = std::make_shared<Tank>(gunA, turretA, s, modelMeshes[first].get(), generic, placeA);
-        secondTank = std::make_shared<Tank>(gunB, turretB, s, modelMeshes[first].get(), generic, placeB);
-        attachParts(modelMeshes, first, s, generic, *firstTank, *secondTank);
-
-        // The gun's second parent. The Tank constructor has listed the gun
-        // among the hull's children; mounting it on the turret makes the
-        // turret its parent, so it is drawn at hull * turret * gun and turns
-        // with the turret (the muzzle, where shells start, is computed that
-        // way too). It stays listed under the hull as well: a visit of the
-        // tank reaches it twice, so it is drawn twice per pass in the same
-        // place and, while its tank is active, updated twice per frame: the
-        // elevation keys move it at twice the rate of one Gun update.
-        turretA->addChild(gunA);
-        turretB->addChild(gunB);
+            = glm::rotate(placeOnGround(*parts.ground, -StartX), HalfTurnDegrees * DegreesToRadians, upAxis);
+        const glm::mat4 placeB = placeOnGround(*parts.ground, StartX);
+        parts.firstTank = named("first-tank", assembleTank(s, tankModel, generic, placeA));
+        parts.secondTank = named("second-tank", assembleTank(s, tankModel, generic, placeB));
     });
-    gunA.reset();
-    gunB.reset();
-    turretA.reset();
-    turretB.reset();
 
-    step("camera", [&] { camera = std::make_shared<Camera>(input); });
-    step("shadow-map", [&] { sun = std::make_shared<Sun>(s, nullptr, shadowProgram.get(), glm::mat4(1.0f)); });
+    step("camera", [&] { parts.camera = named("camera", std::make_shared<Camera>(input)); });
+    step("shadow-map", [&] { parts.sun = named("sun", std::make_shared<Sun>(s, nullptr, parts.shadowProgram.get(), glm::mat4(1.0f))); });
     step("track-mark-pool", [&] {
-        wheelTrack
-            = std::make_shared<WheelTrack>(TrackMarkCapacity, s, nullptr, particleProgram.get(), glm::mat4(1.0f));
+        parts.wheelTrack = named("track-marks", std::make_shared<WheelTrack>(TrackMarkCapacity, s, nullptr,
+                                                                         parts.particleProgram.get(), glm::mat4(1.0f)));
     });
     step("shot-trails", [&] {
-        shotTrail = std::make_shared<ShotTrail>(Players, s, trailProgram.get(), ground.get(), water.get());
+        parts.shotTrail = named("shot-trails", std::make_shared<ShotTrail>(Players, s, parts.trailProgram.get(), parts.ground.get(),
+                                                                      parts.water.get()));
     });
 
-    step("sky", [&] { sky = std::make_shared<Sky>(s); });
-    step("strike-effects", [&] { effects = std::make_shared<EffectLayer>(s, *ground, *water); });
+    step("sky", [&] { parts.sky = named("sky", std::make_shared<Sky>(s)); });
+    step("strike-effects", [&] { parts.effects = named("effects", std::make_shared<EffectLayer>(s, *parts.ground, *parts.water)); });
 
     step("match", [&] {
-        match = std::make_unique<Match>(s, bulletMesh.get(), generic);
-        match->addTank(firstTank);
-        match->addTank(secondTank);
-        firstTank->active = true;
+        parts.match = std::make_unique<Match>(s, parts.bulletMesh.get(), generic);
+        parts.match->addTank(parts.firstTank);
+        parts.match->addTank(parts.secondTank);
+        parts.firstTank->active = true;
     });
-    step("sounds", [&] { sounds = std::make_unique<GameSounds>(*match, *camera, *input); });
+    step("sounds", [&] { parts.sounds = std::make_unique<GameSounds>(*parts.match, *parts.camera, *input); });
 
     step("computer-players", [&] {
-        turnInput = std::make_unique<TurnInput>(input);
-        turnInput->follow(match.get());
+        parts.turnInput = std::make_unique<TurnInput>(input);
+        parts.turnInput->follow(parts.match.get());
         ComputerPlayer::Settings settings;
         settings.seed = computerSeed.value_or(
             static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-        computer = std::make_unique<ComputerControl>(*match, *ground, water.get(), *turnInput, std::cout, settings);
+        parts.computer = std::make_unique<ComputerControl>(*parts.match, *parts.ground, parts.water.get(),
+                                                           *parts.turnInput, std::cout, settings);
     });
 
     step("scene-links", [&] {
-        s->sun = sun.get();
-        s->input = turnInput.get();
-        s->water = water.get();
-        s->ground = ground.get();
-        s->setCamera(camera);
-        s->wheelTrack = wheelTrack.get();
+        s->sun = parts.sun.get();
+        s->input = parts.turnInput.get();
+        s->water = parts.water.get();
+        s->ground = parts.ground.get();
+        s->setCamera(parts.camera);
+        s->wheelTrack = parts.wheelTrack.get();
 
         // The order of every update and render pass: the sun's shadow pass
         // first, then the world, the water last of it; the sky fills what
         // the world left empty, and the effects' sprites and the shot
         // trails, which write no depth, come after it. Flying shells go
         // behind them all.
-        s->add(sun);
-        s->add(camera);
-        s->add(ground);
-        s->add(firstTank);
-        s->add(secondTank);
-        s->add(wheelTrack);
-        s->add(water);
-        s->add(sky);
-        s->add(effects);
-        s->add(shotTrail);
+        s->add(parts.sun);
+        s->add(parts.camera);
+        s->add(parts.ground);
+        s->add(parts.firstTank);
+        s->add(parts.secondTank);
+        s->add(parts.wheelTrack);
+        s->add(parts.water);
+        s->add(parts.sky);
+        s->add(parts.effects);
+        s->add(parts.shotTrail);
     });
 
-    step("display-options", [&] { displayOptions = std::make_unique<DisplayOptions>(s, WindowTitle, &textureList); });
+    step("display-options", [&] { parts.displayOptions = std::make_unique<DisplayOptions>(s, WindowTitle, &parts.textureList); });
     step("overlay", [&] {
-        damageNumbers = std::make_unique<DamageNumbers>();
-        keysCard = std::make_unique<KeysCard>();
-        overlay = std::make_unique<Overlay>(s, match.get());
-        overlay->showComputerPlayers(turnInput.get());
-        overlay->showSoundOff(sounds->mutedFlag());
-        overlay->show(HudFeeds{damageNumbers.get(), keysCard.get()});
+        parts.damageNumbers = std::make_unique<DamageNumbers>();
+        parts.keysCard = std::make_unique<KeysCard>();
+        parts.overlay = std::make_unique<Overlay>(s, parts.match.get());
+        parts.overlay->showComputerPlayers(parts.turnInput.get());
+        parts.overlay->showSoundOff(parts.sounds->mutedFlag());
+        parts.overlay->show(HudFeeds{parts.damageNumbers.get(), parts.keysCard.get()});
     });
 }
 
 void World::release()
 {
-    overlay.reset(); // reads the sounds' muted flag, the damage figures and the keys card
-    keysCard.reset();
-    damageNumbers.reset();
-    computer.reset();
-    sounds.reset(); // listens to the match, the camera and the input
-    shotTrail.reset();
-    effects.reset();
-    sky.reset();
-    wheelTrack.reset();
-    ground.reset();
-    water.reset();
-    camera.reset();
-    secondTank.reset();
-    firstTank.reset();
-    sun.reset();
-    modelMeshes.clear();
-    bulletMesh.reset();
-    groundMesh.reset();
-    waterMesh.reset();
-    trailProgram.reset();
-    particleProgram.reset();
-    if (scene != nullptr)
-        scene->setCalmVariant(nullptr, nullptr);
-    calmPlainGenericProgram.reset();
-    plainGenericProgram.reset();
-    calmGenericProgram.reset();
-    genericProgram.reset();
-    shadowProgram.reset();
-    textureList.clear();
-    match.reset();
-    scene.reset();
-    turnInput.reset();
-    displayOptions.reset();
+    parts.overlay.reset(); // reads the sounds' muted flag, the damage figures and the keys card
+    parts.keysCard.reset();
+    parts.damageNumbers.reset();
+    parts.computer.reset();
+    parts.sounds.reset(); // listens to the match, the camera and the input
+    parts.shotTrail.reset();
+    parts.effects.reset();
+    parts.sky.reset();
+    parts.wheelTrack.reset();
+    parts.ground.reset();
+    parts.water.reset();
+    parts.camera.reset();
+    parts.secondTank.reset();
+    parts.firstTank.reset();
+    parts.sun.reset();
+    parts.modelMeshes.clear();
+    parts.bulletMesh.reset();
+    parts.groundMesh.reset();
+    parts.waterMesh.reset();
+    parts.trailProgram.reset();
+    parts.particleProgram.reset();
+    if (parts.scene != nullptr)
+        parts.scene->setCalmVariant(nullptr, nullptr);
+    parts.litPrograms.reset();
+    parts.shadowProgram.reset();
+    parts.textureList.clear();
+    parts.match.reset();
+    parts.scene.reset();
+    parts.names.clear();
+    parts.turnInput.reset();
+    parts.displayOptions.reset();
+}
+
+ShaderProgram& World::litProgram() const { return parts.litPrograms->full; }
+
+std::vector<std::string> World::filledHolders() const
+{
+    const std::pair<bool, const char*> holders[] = {
+        {parts.scene != nullptr, "scene"},
+        {parts.shadowProgram != nullptr, "shadow program"},
+        {parts.litPrograms != nullptr, "lit programs"},
+        {parts.particleProgram != nullptr, "particle program"},
+        {parts.trailProgram != nullptr, "trail program"},
+        {parts.bulletMesh != nullptr, "bullet mesh"},
+        {parts.groundMesh != nullptr, "ground mesh"},
+        {parts.waterMesh != nullptr, "water mesh"},
+        {parts.match != nullptr, "match"},
+        {parts.sounds != nullptr, "sounds"},
+        {parts.turnInput != nullptr, "turn input"},
+        {parts.computer != nullptr, "computer"},
+        {parts.displayOptions != nullptr, "display options"},
+        {parts.damageNumbers != nullptr, "damage numbers"},
+        {parts.keysCard != nullptr, "keys card"},
+        {parts.overlay != nullptr, "overlay"},
+    };
+    std::vector<std::string> names;
+    for (const auto& [isFilled, name] : holders)
+        if (isFilled)
+            names.push_back(name);
+    for (const auto& object : parts.names)
+        names.push_back(object.second);
+    return names;
 }
 
 const char* World::objectName(const SceneObject* object) const
 {
     if (object == nullptr)
         return "other";
-    const std::pair<const SceneObject*, const char*> names[] = {
-        {sun.get(), "sun"},
-        {camera.get(), "camera"},
-        {ground.get(), "ground"},
-        {water.get(), "water"},
-        {firstTank.get(), "first-tank"},
-        {secondTank.get(), "second-tank"},
-        {wheelTrack.get(), "track-marks"},
-        {shotTrail.get(), "shot-trails"},
-        {sky.get(), "sky"},
-        {effects.get(), "effects"},
-        {match != nullptr ? match->shell.get() : nullptr, "shell"},
-    };
-    for (const auto& [known, name] : names)
+    if (parts.match != nullptr && object == parts.match->shell.get())
+        return "shell";
+    for (const auto& [known, name] : parts.names)
         if (object == known)
             return name;
     return "other";

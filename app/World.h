@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class AssemblyObserver;
@@ -13,6 +15,7 @@ class EffectLayer;
 class GameSounds;
 class Input;
 class KeysCard;
+class LitPrograms;
 class Match;
 class Mesh;
 class Overlay;
@@ -50,9 +53,8 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 // The assembly runs as these named steps, in this order, each reported to
 // `observer` when one is given:
 //   "scene"             the empty Scene
-//   "shader-programs"   shadow, generic (twice: with and without the strike
-//                       terms, the pair handed to the Scene), particle and
-//                       trail programs
+//   "shader-programs"   shadow program, the lit programs (handed to the
+//                       Scene), particle and trail programs
 //   "sphere-generation" the shell's sphere arrays
 //   "sun-texture"       "../texture/Sun.bmp", first in textureList
 //   "sphere-upload"     bulletMesh
@@ -61,10 +63,10 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //   "water-grid"        the same for the water map
 //   "water-texture"     "../texture/water.bmp", second in textureList
 //   "water-upload"      waterMesh and the water Terrain
-//   "import-gun"        the gun model imported, both guns and their parts
-//   "import-turret"     the turret model, both turrets and their parts
-//   "import-body"       the body model, both tanks on the ground with their
-//                       parts, each gun mounted on its turret
+//   "import-gun"        the gun model imported
+//   "import-turret"     the turret model
+//   "import-body"       the body model, both tanks assembled on the ground
+//                       (assembleTank)
 //   "camera"            the Camera on `input`
 //   "shadow-map"        the Sun with its shadow map
 //   "track-mark-pool"   the WheelTrack emitter
@@ -77,17 +79,23 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //                       audio device opened with a voice per sound
 //   "computer-players"  the TurnInput over `input` that the Scene reads, and
 //                       the ComputerControl that plays through it, its random
-//                       choices seeded with `computerSeed` (from the clock
-//                       when empty)
+//                       choices seeded as seedComputer says
 //   "scene-links"       the Scene's links and its ordered list
 //   "display-options"   the DisplayOptions
 //   "overlay"           the Overlay, showing the sounds' "Sound off" mark,
 //                       with the damage figures and the keys card it shows
-struct World {
+class World {
+public:
     World();
     ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
     void build(Input* input, AssemblyObserver* observer = nullptr);
     void release();
+    // The seed of the computer players' random choices for the builds from
+    // now on; without one they are seeded from the clock.
+    void seedComputer(std::uint64_t seed) { computerSeed = seed; }
 
     // The name of one of this world's scene objects, as measurements and
     // tests print it: "sun", "camera", "ground", "water", "first-tank",
@@ -95,39 +103,78 @@ struct World {
     // (the match's shell); "other" for anything else, null included.
     const char* objectName(const SceneObject* object) const;
 
-    std::optional<std::uint64_t> computerSeed; // set before build
+    // What the frame, the game's loop and the tests reach. Each is valid from
+    // the build step that makes it (see above) until release(); calling one
+    // before that is a fault.
+    Scene& scene() const { return *parts.scene; }
+    Match& match() const { return *parts.match; }
+    Camera& camera() const { return *parts.camera; }
+    Sun& sun() const { return *parts.sun; }
+    Terrain& ground() const { return *parts.ground; }
+    Terrain& water() const { return *parts.water; }
+    Tank& firstTank() const { return *parts.firstTank; }
+    Tank& secondTank() const { return *parts.secondTank; }
+    WheelTrack& wheelTrack() const { return *parts.wheelTrack; }
+    ShotTrail& shotTrail() const { return *parts.shotTrail; }
+    Sky& sky() const { return *parts.sky; }
+    EffectLayer& effects() const { return *parts.effects; }
+    GameSounds& sounds() const { return *parts.sounds; }
+    TurnInput& turnInput() const { return *parts.turnInput; }
+    ComputerControl& computer() const { return *parts.computer; }
+    DisplayOptions& displayOptions() const { return *parts.displayOptions; }
+    DamageNumbers& damageNumbers() const { return *parts.damageNumbers; }
+    KeysCard& keysCard() const { return *parts.keysCard; }
+    Overlay& overlay() const { return *parts.overlay; }
+    // The lit program (with every term) that the ground, the tanks and the
+    // water are drawn with; the scene swaps in its variants per draw.
+    ShaderProgram& litProgram() const;
+    // The holders filled now, by name ("scene", "shadow program", "lit
+    // programs", "particle program", "trail program", "bullet mesh", "ground
+    // mesh", "water mesh", "match", "sounds", "turn input", "computer",
+    // "display options", "damage numbers", "keys card", "overlay"), then the
+    // scene objects made so far by their objectName in build order; and how
+    // many textures and model meshes are loaded: what an assembly observer
+    // can see of each step.
+    std::vector<std::string> filledHolders() const;
+    std::size_t textureCount() const { return parts.textureList.size(); }
+    std::size_t modelMeshCount() const { return parts.modelMeshes.size(); }
 
-    std::unique_ptr<Scene> scene;
-    std::unique_ptr<ShaderProgram> shadowProgram;
-    std::unique_ptr<ShaderProgram> genericProgram;
-    std::unique_ptr<ShaderProgram> calmGenericProgram; // the same without the strike terms
-    std::unique_ptr<ShaderProgram> plainGenericProgram; // without the colour texture's lookup
-    std::unique_ptr<ShaderProgram> calmPlainGenericProgram; // without either
-    std::unique_ptr<ShaderProgram> particleProgram;
-    std::unique_ptr<ShaderProgram> trailProgram;
-    std::unique_ptr<Mesh> bulletMesh;
-    std::unique_ptr<Mesh> groundMesh;
-    std::unique_ptr<Mesh> waterMesh;
-    std::vector<std::unique_ptr<Texture>> textureList; // sun's, then water's
-    std::vector<std::unique_ptr<Mesh>> modelMeshes;    // gun, turret, body meshes
+private:
+    struct Parts {
+        std::unique_ptr<Scene> scene;
+        std::unique_ptr<ShaderProgram> shadowProgram;
+        std::unique_ptr<LitPrograms> litPrograms; // the lit program and its variants, handed to the Scene
+        std::unique_ptr<ShaderProgram> particleProgram;
+        std::unique_ptr<ShaderProgram> trailProgram;
+        std::unique_ptr<Mesh> bulletMesh;
+        std::unique_ptr<Mesh> groundMesh;
+        std::unique_ptr<Mesh> waterMesh;
+        std::vector<std::unique_ptr<Texture>> textureList; // sun's, then water's
+        std::vector<std::unique_ptr<Mesh>> modelMeshes;    // gun, turret, body meshes
 
-    std::shared_ptr<Sun> sun;
-    std::shared_ptr<Camera> camera;
-    std::shared_ptr<Terrain> ground;
-    std::shared_ptr<Terrain> water;
-    std::shared_ptr<Tank> firstTank;
-    std::shared_ptr<Tank> secondTank;
-    std::shared_ptr<WheelTrack> wheelTrack;
-    std::shared_ptr<ShotTrail> shotTrail;
-    std::shared_ptr<Sky> sky;
-    std::shared_ptr<EffectLayer> effects;
+        std::shared_ptr<Sun> sun;
+        std::shared_ptr<Camera> camera;
+        std::shared_ptr<Terrain> ground;
+        std::shared_ptr<Terrain> water;
+        std::shared_ptr<Tank> firstTank;
+        std::shared_ptr<Tank> secondTank;
+        std::shared_ptr<WheelTrack> wheelTrack;
+        std::shared_ptr<ShotTrail> shotTrail;
+        std::shared_ptr<Sky> sky;
+        std::shared_ptr<EffectLayer> effects;
 
-    std::unique_ptr<Match> match;
-    std::unique_ptr<GameSounds> sounds; // listens to the match, the camera and `input` (M is the person's key)
-    std::unique_ptr<TurnInput> turnInput; // the scene's input: `input`, or the computer's keys in its turns
-    std::unique_ptr<ComputerControl> computer;
-    std::unique_ptr<DisplayOptions> displayOptions;
-    std::unique_ptr<DamageNumbers> damageNumbers;
-    std::unique_ptr<KeysCard> keysCard;
-    std::unique_ptr<Overlay> overlay; // built last, released first
+        std::unique_ptr<Match> match;
+        std::unique_ptr<GameSounds> sounds;   // listens to the match, the camera and `input` (M is the person's key)
+        std::unique_ptr<TurnInput> turnInput; // the scene's input: `input`, or the computer's keys in its turns
+        std::unique_ptr<ComputerControl> computer;
+        std::unique_ptr<DisplayOptions> displayOptions;
+        std::unique_ptr<DamageNumbers> damageNumbers;
+        std::unique_ptr<KeysCard> keysCard;
+        std::unique_ptr<Overlay> overlay; // built last, released first
+
+        // Each scene object the world made, with its name, in build order.
+        std::vector<std::pair<const SceneObject*, const char*>> names;
+    };
+    Parts parts;
+    std::optional<std::uint64_t> computerSeed;
 };

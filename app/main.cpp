@@ -1,10 +1,13 @@
 // Brimvolley: two tanks, one keyboard, turns of artillery fire over a lake.
 #include "app/CommandLine.h"
 #include "app/Frame.h"
+#include "app/GamepadInput.h"
+#include "app/GlfwGamepads.h"
 #include "app/GlfwInput.h"
 #include "app/GlobalGlState.h"
 #include "app/HeapTuning.h"
 #include "app/MatchResult.h"
+#include "app/Usage.h"
 #include "app/VictoryHold.h"
 #include "app/WindowMode.h"
 #include "app/World.h"
@@ -48,11 +51,16 @@ int main(int argc, char** argv)
     tuneHeapForSoftwareGl();
     GLFWwindow* window = nullptr;
     std::unique_ptr<GlfwInput> input;
+    std::unique_ptr<GamepadInput> gamepads; // the window's keys and the pads': what the world reads
     std::unique_ptr<World> world;
 
     try {
         const CommandLine commandLine =
             parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+        if (commandLine.help || commandLine.version) {
+            std::cout << (commandLine.help ? helpText() : versionLine() + "\n") << std::flush;
+            return 0;
+        }
         if (glfwInit() == GLFW_FALSE)
             throw std::runtime_error("Error on glfwInit");
         window = openWindow(chooseWindowMode(commandLine.windowArguments));
@@ -63,10 +71,15 @@ int main(int argc, char** argv)
         if (!GLEW_VERSION_3_3)
             throw std::runtime_error("OpenGL 3.3 is not supported");
 
+        loadGamepadMappings();
         input = std::make_unique<GlfwInput>(window);
+        gamepads = std::make_unique<GamepadInput>(input.get());
         world = std::make_unique<World>();
-        world->computerSeed = commandLine.seed;
-        world->build(input.get());
+        if (commandLine.seed)
+            world->seedComputer(*commandLine.seed);
+        world->build(gamepads.get());
+        gamepads->follow(&world->match());
+        pollGamepads(*gamepads);
     } catch (const std::exception& error) {
         std::cout << "Error on init: " << error.what() << std::endl;
         world.reset();
@@ -82,7 +95,7 @@ int main(int argc, char** argv)
     setGlobalGlState(WindowWidth, WindowHeight);
 
     Frame frame(*world);
-    const Match& match = *world->match;
+    const Match& match = world->match();
     // The decided match stays on screen for a few seconds (the frames go on,
     // the rules stand still); Escape before that ends the game without a result.
     VictoryHold victory;
@@ -96,10 +109,11 @@ int main(int argc, char** argv)
 
         glfwSwapBuffers(window);
         glfwPollEvents();
+        pollGamepads(*gamepads);
         const bool escape = glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS;
         if (escape && !match.gameOver)
             break;
-        const bool skip = escape || glfwGetKey(window, GLFW_KEY_ENTER) == GLFW_PRESS;
+        const bool skip = escape || gamepads->keyDown(GLFW_KEY_ENTER);
         if (!victory.goOn(frameStep, match.gameOver, skip))
             break;
     }
@@ -107,6 +121,7 @@ int main(int argc, char** argv)
     if (match.gameOver)
         std::cout << matchResultLine(match) << std::endl;
     world.reset();
+    gamepads.reset();
     input.reset();
     glfwDestroyWindow(window);
     glfwTerminate();

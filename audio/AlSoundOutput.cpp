@@ -1,6 +1,6 @@
 #include "audio/AlSoundOutput.h"
 
-#include "game/Finite.h"
+#include "base/Finite.h"
 
 #include <cmath>
 #include <ostream>

@@ -9,6 +9,7 @@
 #include "bench/DrawGate.h"
 #include "bench/Report.h"
 #include "fx/EffectLayer.h"
+#include "fx/ShotTrail.h"
 #include "fx/Sky.h"
 #include "game/Bullet.h"
 #include "game/Match.h"
@@ -20,10 +21,9 @@
 #include "scene/Keys.h"
 #include "scene/RenderProbe.h"
 #include "scene/Scene.h"
-#include "scene/ShotTrail.h"
 #include "scene/Sun.h"
 #include "scene/WheelTrack.h"
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -147,7 +147,7 @@ private:
         if (chargeLeft > 0) {
             if (--chargeLeft == 0)
                 input.release(GLFW_KEY_SPACE);
-        } else if (!world.match->shell) {
+        } else if (!world.match().shell) {
             input.press(GLFW_KEY_SPACE);
             chargeLeft = ChargeFrames;
             ++shots;
@@ -161,8 +161,8 @@ private:
         const glm::vec2 p = BlastPoints[strikes++ % (sizeof(BlastPoints) / sizeof(BlastPoints[0]))];
         MatchEvent event;
         event.kind = MatchEvent::Kind::Strike;
-        event.position = glm::vec3(p, world.ground->heightAt(p.x, p.y));
-        world.effects->follow({event});
+        event.position = glm::vec3(p, world.ground().heightAt(p.x, p.y));
+        world.effects().follow({event});
     }
 
     // Two marks, one under each track, at the next place along the loop.
@@ -178,7 +178,7 @@ private:
         const glm::vec2 side(-tangent.y, tangent.x);
         for (const float s : {TrackHalfGauge, -TrackHalfGauge}) {
             const glm::vec2 p = centre + s * side;
-            world.wheelTrack->emit(glm::vec3(p.x, p.y, world.ground->heightAt(p.x, p.y)));
+            world.wheelTrack().emit(glm::vec3(p.x, p.y, world.ground().heightAt(p.x, p.y)));
         }
     }
 
@@ -301,17 +301,17 @@ public:
         , window(window)
         , tag(tag)
     {
-        world.computerSeed = BenchComputerSeed; // the same choices in every run
+        world.seedComputer(BenchComputerSeed); // the same choices in every run
         world.build(&input);
         frame = std::make_unique<Frame>(world);
         script = std::make_unique<Script>(situation, world, input);
         timeComputer = situation.computer;
         if (situation.computer)
             for (const unsigned player : {0u, 1u})
-                world.computer->setComputer(player, situation.level);
+                world.computer().setComputer(player, situation.level);
         if (situation.lookUp) // the camera keeps its view until its keys or buttons move it
-            world.camera->view = glm::lookAt(SkyEye, SkyEye + SkyAhead, glm::vec3(0.0f, 0.0f, 1.0f));
-        if (world.scene->getObject(0).get() != world.scene->sun)
+            world.camera().view = glm::lookAt(SkyEye, SkyEye + SkyAhead, glm::vec3(0.0f, 0.0f, 1.0f));
+        if (world.scene().getObject(0).get() != world.scene().sun)
             throw std::runtime_error("the sun is not first in the scene");
     }
 
@@ -327,7 +327,7 @@ public:
         script->beforeFrame();
         ComputerTimer computer;
         if (timeComputer)
-            world.scene->probe = &computer;
+            world.scene().probe = &computer;
         const double faults0 = minorPageFaults();
         const double cpu0 = processCpuSeconds();
         const double t0 = monotonicSeconds();
@@ -336,7 +336,7 @@ public:
         put("frame", monotonicSeconds() - t0);
         put("frame.cpu", processCpuSeconds() - cpu0);
         put("frame.faults", minorPageFaults() - faults0);
-        world.scene->probe = nullptr;
+        world.scene().probe = nullptr;
         if (timeComputer)
             put("computer", computer.seconds);
         observe();
@@ -346,28 +346,28 @@ public:
     void splitFrame()
     {
         script->beforeFrame();
-        SplitProbe probe(*world.scene, world.sun.get());
-        world.scene->probe = &probe;
+        SplitProbe probe(world.scene(), &world.sun());
+        world.scene().probe = &probe;
         const double started = monotonicSeconds();
         presentFrame();
         glFinish();
         const double presented = monotonicSeconds();
-        world.scene->probe = nullptr;
+        world.scene().probe = nullptr;
         if (!probe.complete())
             throw std::runtime_error("the frame did not mark its passes in order");
 
         const double update = probe.updated - probe.cleared;
         const double traversal = probe.renderStarted - probe.updated;
-        put("clear", probe.cleared - started);
+        put(ClearStep, probe.cleared - started);
         put("update", update);
-        put("sound", probe.soundDone - probe.soundStarted);
+        put(SoundStep, probe.soundDone - probe.soundStarted);
         put("traversal", traversal);
         put("own", update + traversal);
-        put("shadow", probe.shadowDone - probe.renderStarted);
-        put("shadow.issue", probe.shadowIssued - probe.renderStarted);
-        put("lit", probe.litDone - probe.shadowDone);
-        put("lit.issue", probe.litIssued - probe.shadowDone);
-        put("overlay", probe.overlayDone - probe.litDone);
+        put(ShadowPass, probe.shadowDone - probe.renderStarted);
+        put(std::string(ShadowPass) + ".issue", probe.shadowIssued - probe.renderStarted);
+        put(LitPass, probe.litDone - probe.shadowDone);
+        put(std::string(LitPass) + ".issue", probe.litIssued - probe.shadowDone);
+        put(OverlayStep, probe.overlayDone - probe.litDone);
         put("swap", presented - probe.overlayDone);
         put("split", (presented - started) - traversal);
         observe();
@@ -379,10 +379,10 @@ public:
     {
         script->beforeFrame();
         PerObject probe(*this);
-        world.scene->probe = &probe;
+        world.scene().probe = &probe;
         presentFrame();
         glFinish();
-        world.scene->probe = nullptr;
+        world.scene().probe = nullptr;
     }
 
     void reportChecks(int shotsBefore) const
@@ -390,9 +390,9 @@ public:
         put("check.live-marks", observed > 0 ? liveMarks / observed : 0.0);
         put("check.shell-share", observed > 0 ? double(shellFrames) / observed : 0.0);
         put("check.shots", script->shots - shotsBefore);
-        put("check.health-1", world.firstTank->health);
-        put("check.health-2", world.secondTank->health);
-        put("check.game-over", world.match->gameOver ? 1.0 : 0.0);
+        put("check.health-1", world.firstTank().health);
+        put("check.health-2", world.secondTank().health);
+        put("check.game-over", world.match().gameOver ? 1.0 : 0.0);
         put("check.gl-errors", glErrors);
     }
 
@@ -430,11 +430,11 @@ private:
         std::string key(const char* part, const SceneObject* object) const
         {
             if (is(part, ShadowMapClearPart) || is(part, ShadowMapMipmapsPart))
-                return std::string("depth.") + part;
+                return std::string(DepthDrawPart) + "." + part;
             if (is(part, DepthDrawPart))
-                return std::string("depth.") + player.world.objectName(object);
-            if (is(part, ObjectRenderPart) && object != player.world.sun.get()) // the sun's render is the shadow pass
-                return std::string("lit.") + player.world.objectName(object);
+                return std::string(DepthDrawPart) + "." + player.world.objectName(object);
+            if (is(part, ObjectRenderPart) && object != &player.world.sun()) // the sun's render is the shadow pass
+                return std::string(LitPass) + "." + player.world.objectName(object);
             return "";
         }
 
@@ -456,8 +456,8 @@ private:
     void observe()
     {
         ++observed;
-        liveMarks += world.wheelTrack->liveCount;
-        if (world.match->shell && world.match->shell->launched)
+        liveMarks += world.wheelTrack().liveCount;
+        if (world.match().shell && world.match().shell->launched)
             ++shellFrames;
     }
 
@@ -557,7 +557,7 @@ int runPicture(const std::string& path, const std::string& view)
         world.build(&input);
         setGlobalGlState(BenchWidth, BenchHeight);
         if (chosen->moved) // the camera keeps its view until its keys or buttons move it
-            world.camera->view = glm::lookAt(chosen->eye, glm::vec3(0.0f), chosen->up);
+            world.camera().view = glm::lookAt(chosen->eye, glm::vec3(0.0f), chosen->up);
         Frame frame(world);
         for (int i = 0; i < PictureFrames; ++i) {
             if (i > 0) {

@@ -8,7 +8,7 @@
 #include "bench/Clock.h"
 #include "bench/Report.h"
 #include "gfx/Gl.h"
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 #include "tools/support/ProcessMemory.h"
 
 #include <GLFW/glfw3.h>

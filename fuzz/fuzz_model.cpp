@@ -20,7 +20,7 @@
 // check them as before (only new/delete mismatches go unseen).
 #include "gfx/MeshArrays.h"
 #include "gfx/ModelImport.h"
-#include "support/ReplacedNew.h"
+#include "tools/support/ReplacedNew.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "fx/StrikeEffects.h"
 
-#include "game/Finite.h"
+#include "base/Finite.h"
 #include "game/HeightField.h"
 
 #include <cmath>

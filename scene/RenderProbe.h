@@ -30,6 +30,13 @@ inline constexpr char ShadowMapClearPart[] = "map-clear";
 inline constexpr char DepthDrawPart[] = "depth";
 inline constexpr char ShadowMapMipmapsPart[] = "map-mipmaps";
 
+// The two passes of the scene's render, by the names measurements report
+// them under: the sun's render (the shadow pass) and the renders of every
+// later object in the list (the lit pass). Not parts a probe sees: a probe
+// tells them apart by the object of each ObjectRenderPart.
+inline constexpr char ShadowPass[] = "shadow";
+inline constexpr char LitPass[] = "lit";
+
 // Runs `work` between probe->begin and probe->end of `part`; without a probe
 // it only runs `work`.
 template <typename Work> void probed(RenderProbe* probe, const char* part, const SceneObject* object, Work&& work)

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   libstb-dev fonts-dejavu-core
   libopenal-dev libsndfile1-dev sox
+  dpkg-dev desktop-file-utils man-db
 )
 
 missing=()

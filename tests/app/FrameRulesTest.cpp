@@ -6,10 +6,10 @@
 #include "app/ComputerControl.h"
 #include "app/Frame.h"
 #include "game/HeightField.h"
-#include "game/TurnInput.h"
 #include "game/Match.h"
+#include "game/TurnInput.h"
 #include "scene/Scene.h"
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 

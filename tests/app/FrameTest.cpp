@@ -7,7 +7,7 @@
 #include "FrameLog.h"
 
 #include "app/Overlay.h"
-#include "audio/GameSounds.h"
+#include "fx/GameSounds.h"
 #include "game/Match.h"
 #include "game/Tank.h"
 #include "game/Terrain.h"
@@ -77,9 +77,9 @@ TEST(GameFrame, RunsItsStepsAndPassesInTheGameOrder)
         LiveWorld w;
         c.before(w);
         FrameLog log([&](const SceneObject* object) { return std::string(w.world.objectName(object)); });
-        w.world.scene->probe = &log;
+        w.world.scene().probe = &log;
         w.frame(Dt, c.draw);
-        w.world.scene->probe = nullptr;
+        w.world.scene().probe = nullptr;
         EXPECT_EQ(log.lines, c.expected);
         EXPECT_TRUE(log.open.empty());
         EXPECT_EQ(w.firstGlError, 0u);
@@ -94,20 +94,20 @@ TEST(GameFrame, PlaysTheWorldsSoundsWhoseMuteTheOverlayShows)
     constexpr int PastCooldown = 20; // frames of Dt: more than 0.5 s, less than 1 s
     LiveWorld w;
     w.frames(1, Dt);
-    const std::size_t unmarked = w.world.overlay->vertexCount();
+    const std::size_t unmarked = w.world.overlay().vertexCount();
 
     testing::internal::CaptureStdout();
     w.frames(PastCooldown, Dt, {GLFW_KEY_M});
-    const bool mutedByM = w.world.sounds->muted();
+    const bool mutedByM = w.world.sounds().muted();
     w.frames(1, Dt);
-    const std::size_t marked = w.world.overlay->vertexCount();
+    const std::size_t marked = w.world.overlay().vertexCount();
     w.frames(PastCooldown, Dt, {GLFW_KEY_M});
     w.frames(1, Dt);
-    const std::size_t unmarkedAgain = w.world.overlay->vertexCount();
+    const std::size_t unmarkedAgain = w.world.overlay().vertexCount();
     const std::string printed = testing::internal::GetCapturedStdout();
 
     EXPECT_TRUE(mutedByM);
-    EXPECT_FALSE(w.world.sounds->muted());
+    EXPECT_FALSE(w.world.sounds().muted());
     EXPECT_EQ(printed, "Sound turned off\nSound turned on\n");
     EXPECT_GT(marked, unmarked) << "the mark adds its glyphs";
     EXPECT_LT(unmarkedAgain, marked);

@@ -4,10 +4,11 @@
 #include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
+#include "game/TankAssembly.h"
 #include "game/Terrain.h"
 #include "game/Turret.h"
 #include "scene/Scene.h"
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -20,9 +21,7 @@ namespace {
 
 std::shared_ptr<Tank> tankAt(Scene* scene, const glm::vec3& at, double health)
 {
-    auto gun = std::make_shared<Gun>(scene, nullptr, nullptr, glm::mat4(1.0f));
-    auto turret = std::make_shared<Turret>(scene, nullptr, nullptr, glm::mat4(1.0f));
-    auto tank = std::make_shared<Tank>(gun, turret, scene, nullptr, nullptr, glm::translate(glm::mat4(1.0f), at));
+    auto tank = assembleTank(scene, TankModel(), nullptr, glm::translate(glm::mat4(1.0f), at));
     tank->health = health;
     return tank;
 }

@@ -4,13 +4,13 @@
 // closes it when it is released.
 #include "app/AssemblyObserver.h"
 #include "app/World.h"
-#include "audio/GameSounds.h"
 #include "fx/EffectLayer.h"
+#include "fx/GameSounds.h"
 #include "fx/Sky.h"
 #include "game/TurnInput.h"
 #include "scene/Scene.h"
 #include "support/GlContext.h"
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <AL/alc.h>
 #include <gtest/gtest.h>
@@ -27,42 +27,13 @@ namespace {
 // the world has a device on any machine. Read at the first call into OpenAL.
 const bool NullAudioDriver = setenv("ALSOFT_DRIVERS", "null", 1) == 0;
 
-// The world's holders that are filled now.
+// The world's holders that are filled now, and whether the scene is linked.
 std::set<std::string> filled(const World& w)
 {
-    std::set<std::string> names;
-    const std::pair<bool, const char*> holders[] = {
-        {w.scene != nullptr, "scene"},
-        {w.shadowProgram != nullptr, "shadow program"},
-        {w.genericProgram != nullptr, "generic program"},
-        {w.particleProgram != nullptr, "particle program"},
-        {w.trailProgram != nullptr, "trail program"},
-        {w.bulletMesh != nullptr, "bullet mesh"},
-        {w.groundMesh != nullptr, "ground mesh"},
-        {w.waterMesh != nullptr, "water mesh"},
-        {w.ground != nullptr, "ground"},
-        {w.water != nullptr, "water"},
-        {w.firstTank != nullptr, "first tank"},
-        {w.secondTank != nullptr, "second tank"},
-        {w.camera != nullptr, "camera"},
-        {w.sun != nullptr, "sun"},
-        {w.wheelTrack != nullptr, "wheel track"},
-        {w.shotTrail != nullptr, "shot trail"},
-        {w.sky != nullptr, "sky"},
-        {w.effects != nullptr, "strike effects"},
-        {w.match != nullptr, "match"},
-        {w.sounds != nullptr, "sounds"},
-        {w.turnInput != nullptr, "turn input"},
-        {w.computer != nullptr, "computer"},
-        {w.scene != nullptr && w.scene->sun != nullptr && w.scene->objectCount() > 0, "scene links"},
-        {w.displayOptions != nullptr, "display options"},
-        {w.damageNumbers != nullptr, "damage numbers"},
-        {w.keysCard != nullptr, "keys card"},
-        {w.overlay != nullptr, "overlay"},
-    };
-    for (const auto& [isFilled, name] : holders)
-        if (isFilled)
-            names.insert(name);
+    const std::vector<std::string> holders = w.filledHolders();
+    std::set<std::string> names(holders.begin(), holders.end());
+    if (names.count("scene") != 0 && w.scene().sun != nullptr && w.scene().objectCount() > 0)
+        names.insert("scene links");
     return names;
 }
 
@@ -79,8 +50,8 @@ public:
     {
         begun.push_back(step);
         holdersBefore = filled(world);
-        texturesBefore = world.textureList.size();
-        modelMeshesBefore = world.modelMeshes.size();
+        texturesBefore = world.textureCount();
+        modelMeshesBefore = world.modelMeshCount();
     }
 
     void afterStep(const char* step) override
@@ -90,9 +61,9 @@ public:
         for (const std::string& name : filled(world))
             if (holdersBefore.count(name) == 0)
                 add(name);
-        if (world.textureList.size() > texturesBefore)
+        if (world.textureCount() > texturesBefore)
             add("textures");
-        if (world.modelMeshes.size() > modelMeshesBefore)
+        if (world.modelMeshCount() > modelMeshesBefore)
             add("model meshes");
         steps.push_back({step, added});
     }
@@ -109,10 +80,10 @@ private:
 
 TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
 {
-    // What each step fills (holder names in alphabetical order), in order.
+    // What each step fills (holder and object names in alphabetical order), in order.
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"scene", "scene"},
-        {"shader-programs", "generic program, particle program, shadow program, trail program"},
+        {"shader-programs", "lit programs, particle program, shadow program, trail program"},
         {"sphere-generation", ""},
         {"sun-texture", "textures"},
         {"sphere-upload", "bullet mesh"},
@@ -123,13 +94,13 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
         {"water-upload", "water, water mesh"},
         {"import-gun", "model meshes"},
         {"import-turret", "model meshes"},
-        {"import-body", "first tank, second tank, model meshes"},
+        {"import-body", "first-tank, second-tank, model meshes"},
         {"camera", "camera"},
         {"shadow-map", "sun"},
-        {"track-mark-pool", "wheel track"},
-        {"shot-trails", "shot trail"},
+        {"track-mark-pool", "track-marks"},
+        {"shot-trails", "shot-trails"},
         {"sky", "sky"},
-        {"strike-effects", "strike effects"},
+        {"strike-effects", "effects"},
         {"match", "match"},
         {"sounds", "sounds"},
         {"computer-players", "computer, turn input"},
@@ -147,8 +118,8 @@ TEST(WorldAssembly, BuildsStepByStepInTheGameOrder)
     for (const auto& step : watch.steps)
         ended.push_back(step.first);
     EXPECT_EQ(watch.begun, ended) << "every step begun was ended before the next one";
-    EXPECT_EQ(world.textureList.size(), 2u);
-    EXPECT_EQ(world.scene->input, static_cast<Input*>(world.turnInput.get())) << "the rules read the seam";
+    EXPECT_EQ(world.textureCount(), 2u);
+    EXPECT_EQ(world.scene().input, static_cast<Input*>(&world.turnInput())) << "the rules read the seam";
     world.release();
     EXPECT_EQ(takeGlError(), 0u);
 }
@@ -163,7 +134,7 @@ TEST(WorldAssembly, OpensTheAudioDeviceAndClosesItOnRelease)
     ASSERT_NE(context, nullptr) << "the sounds play through a device of their own";
     EXPECT_NE(alcGetContextsDevice(const_cast<ALCcontext*>(context)), nullptr);
     world.release();
-    EXPECT_EQ(world.sounds, nullptr);
+    EXPECT_EQ(world.filledHolders(), std::vector<std::string>()) << "every holder emptied";
     EXPECT_EQ(alcGetCurrentContext(), nullptr) << "released with the world";
     EXPECT_EQ(takeGlError(), 0u);
 }

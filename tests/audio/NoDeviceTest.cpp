@@ -2,9 +2,9 @@
 // OpenAL Soft is pointed at a driver that does not exist. The output plays
 // silently and says so in one line; the game's sounds still load (and a
 // missing file still ends the start), and the M key still answers.
-#include "audio/AlSoundOutput.h"
-#include "audio/GameSounds.h"
 #include "OpenError.h"
+#include "audio/AlSoundOutput.h"
+#include "fx/GameSounds.h"
 #include "game/GameWorld.h"
 #include "scene/Camera.h"
 #include "scene/Keys.h"

@@ -2,7 +2,7 @@
 // the shared hidden window: where the sky shows, what a strike leaves on the
 // ground, how the flash comes and goes, and that every pass leaves the GL
 // state as it found it.
-#include "RenderWorld.h"
+#include "support/RenderWorld.h"
 
 #include "fx/EffectLayer.h"
 #include "fx/Sky.h"

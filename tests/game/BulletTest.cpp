@@ -104,21 +104,27 @@ TEST(Bullet, HeightCorrectionCompoundsLikeSixtyHertzFrames)
     }
 }
 
-TEST(Bullet, UpdateIsOneStepOfItsFlight)
+// Frames of any length: the shell keeps to the barrel's vertical plane, has
+// gone one unit per second along the barrel, has risen towards its curve (at
+// 12 degrees the barrel points below the curve's 0.6 radians), and is drawn
+// where it flies.
+TEST(Bullet, UpdatesFlyItAlongTheBarrelTowardsItsCurve)
 {
     const glm::mat4 m = muzzle({-1.0f, 0.5f, 0.7f}, 65.0f, 12.0f);
     Bullet shell(m, nullptr, nullptr, nullptr);
     shell.launched = true;
     shell.flight.power = 0.6;
-    ShellFlight alone(m);
-    alone.power = 0.6;
+    double flown = 0.0;
     for (const double dt : {0.016, 0.05, 0.004, 0.1, 0.033}) {
         shell.update(dt);
-        alone.advance(dt);
+        flown += dt;
+        EXPECT_EQ(shell.model, shell.flight.model) << "drawn where it flies";
     }
-    EXPECT_EQ(shell.flight.model, alone.model);
-    EXPECT_EQ(shell.model, alone.model) << "drawn where it flies";
-    EXPECT_NE(shell.position(), shell.flight.start);
+    const glm::vec3 moved = glm::vec3(shell.position() - shell.flight.start);
+    const glm::vec3 side = glm::normalize(glm::vec3(m[2]));
+    EXPECT_NEAR(glm::dot(moved, barrelOf(m)), flown, 1e-5);
+    EXPECT_NEAR(glm::dot(moved, side), 0.0, 1e-5) << "no sideways drift";
+    EXPECT_GT(glm::dot(moved, upOf(m)), 1e-3) << "risen towards the curve";
 }
 
 // The target curve is the path of a projectile launched from the muzzle at

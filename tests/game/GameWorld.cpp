@@ -1,6 +1,7 @@
 #include "GameWorld.h"
 
 #include "game/Bullet.h"
+#include "game/TankAssembly.h"
 #include "scene/Units.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -40,11 +41,7 @@ std::shared_ptr<Tank> makeTank(Scene* scene, const glm::vec3& position, float ya
     placement = glm::rotate(placement, QuarterTurnDegrees * DegreesToRadians, XAxis);
     if (yawDegrees != 0.0f)
         placement = glm::rotate(placement, yawDegrees * DegreesToRadians, YAxis);
-    auto gun = std::make_shared<Gun>(scene, nullptr, nullptr, glm::mat4(1.0f));
-    auto turret = std::make_shared<Turret>(scene, nullptr, nullptr, glm::mat4(1.0f));
-    auto tank = std::make_shared<Tank>(gun, turret, scene, nullptr, nullptr, placement);
-    turret->addChild(gun);
-    return tank;
+    return assembleTank(scene, TankModel(), nullptr, placement);
 }
 
 double worldYawDegrees(const glm::mat4& world)

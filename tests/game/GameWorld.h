@@ -10,7 +10,7 @@
 #include "game/Terrain.h"
 #include "game/Turret.h"
 #include "scene/Scene.h"
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <glm/vec3.hpp>
 

@@ -4,6 +4,7 @@
 // (-3, 0) facing +x, the second at (3, 0) facing -x.
 #include "GameWorld.h"
 
+#include "app/MatchResult.h"
 #include "game/Bullet.h"
 #include "scene/Keys.h"
 
@@ -113,6 +114,6 @@ TEST(Playthrough, ScriptedMatchFromFirstTurnToWinner)
     EXPECT_LE(first.health, 0.0);
     EXPECT_GT(second.health, 0.0);
     EXPECT_EQ(w.match->current, 1u);
-    EXPECT_EQ(w.match->current + 1, 2u) << "the program would print \"Winner is: 2\"";
+    EXPECT_EQ(matchResultLine(*w.match), "Winner is: 2") << "the line the program prints";
     EXPECT_EQ(w.turnChanges.size(), 3u);
 }

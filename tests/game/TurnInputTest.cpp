@@ -4,20 +4,13 @@
 
 #include "game/TurnInput.h"
 #include "scene/Keys.h"
+#include "support/KeySets.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-KeySet keysOf(std::initializer_list<int> codes)
-{
-    KeySet keys;
-    for (const int code : codes)
-        keys.set(code);
-    return keys;
-}
 
 struct SeamCase {
     const char* name;

@@ -11,6 +11,7 @@
 #include "app/DisplayOptions.h"
 #include "game/Bullet.h"
 #include "game/Match.h"
+#include "game/Terrain.h"
 #include "gfx/Mesh.h"
 #include "gfx/ShaderProgram.h"
 #include "scene/Keys.h"
@@ -161,16 +162,16 @@ TEST(GlHygiene, APlayedWorldLeavesNoGlObjectBehind)
     {
         LiveWorld w;
         World& world = w.world;
-        DisplayOptions& options = *world.displayOptions;
-        const unsigned sceneSize = world.scene->objectCount();
+        DisplayOptions& options = world.displayOptions();
+        const unsigned sceneSize = world.scene().objectCount();
 
         // The probe sees the world's own objects while it lives.
         const GlNameSets during = newGlNames(before, aliveNow(0));
-        EXPECT_TRUE(holds(during, "framebuffer", world.sun->framebuffer()));
-        EXPECT_TRUE(holds(during, "texture", world.sun->depthTexture()));
-        EXPECT_TRUE(holds(during, "program", world.genericProgram->id()));
-        EXPECT_TRUE(holds(during, "buffer", world.groundMesh->indexBuffer()));
-        EXPECT_TRUE(holds(during, "vertex array", world.wheelTrack->vertexArray()));
+        EXPECT_TRUE(holds(during, "framebuffer", world.sun().framebuffer()));
+        EXPECT_TRUE(holds(during, "texture", world.sun().depthTexture()));
+        EXPECT_TRUE(holds(during, "program", world.litProgram().id()));
+        EXPECT_TRUE(holds(during, "buffer", world.ground().mesh->indexBuffer()));
+        EXPECT_TRUE(holds(during, "vertex array", world.wheelTrack().vertexArray()));
 
         // From here on no frame may ask GL for a location by name.
         const GlCallCount calls;
@@ -179,15 +180,15 @@ TEST(GlHygiene, APlayedWorldLeavesNoGlObjectBehind)
         // vertex array; the old one must go.
         w.frames(1, Dt, {GLFW_KEY_F9});
         EXPECT_FALSE(options.transparency);
-        EXPECT_EQ(world.wheelTrack->program, options.particleNoAShader.get());
+        EXPECT_EQ(world.wheelTrack().program, options.particleNoAShader.get());
         const int arraysBeforeDriving = GlCallCount::vertexArraysMade;
         w.frames(Cooldown, Dt, {GLFW_KEY_W});
-        EXPECT_GT(world.wheelTrack->liveCount, 0u) << "driving leaves track marks";
+        EXPECT_GT(world.wheelTrack().liveCount, 0u) << "driving leaves track marks";
         EXPECT_EQ(GlCallCount::vertexArraysMade, arraysBeforeDriving)
             << "frames that make no object make no vertex array";
         w.frames(1, Dt, {GLFW_KEY_F9});
         EXPECT_TRUE(options.transparency);
-        EXPECT_EQ(world.wheelTrack->program, options.particleShader.get());
+        EXPECT_EQ(world.wheelTrack().program, options.particleShader.get());
         w.frames(Cooldown, Dt, {GLFW_KEY_W, GLFW_KEY_A});
         for (const int key : {GLFW_KEY_F3, GLFW_KEY_F3, GLFW_KEY_F4, GLFW_KEY_F5, GLFW_KEY_F4, GLFW_KEY_F5,
                               GLFW_KEY_F5}) {
@@ -198,14 +199,14 @@ TEST(GlHygiene, APlayedWorldLeavesNoGlObjectBehind)
 
         // A shot: charge for half a second, release, fly until it strikes.
         w.frames(Second / 2, Dt, {GLFW_KEY_SPACE});
-        ASSERT_NE(world.match->shell, nullptr);
+        ASSERT_NE(world.match().shell, nullptr);
         w.frames(1, Dt);
-        EXPECT_EQ(world.scene->objectCount(), sceneSize + 1) << "the shell flies in the scene";
+        EXPECT_EQ(world.scene().objectCount(), sceneSize + 1) << "the shell flies in the scene";
         int flight = 0;
-        while (world.match->shell != nullptr && flight++ < MaxFlightFrames)
+        while (world.match().shell != nullptr && flight++ < MaxFlightFrames)
             w.frame(Dt);
-        EXPECT_EQ(world.match->shell, nullptr) << "the shell struck";
-        EXPECT_EQ(world.scene->objectCount(), sceneSize);
+        EXPECT_EQ(world.match().shell, nullptr) << "the shell struck";
+        EXPECT_EQ(world.scene().objectCount(), sceneSize);
         w.frames(Second, Dt);
 
         EXPECT_EQ(w.firstGlError, 0u) << "first GL error in frame " << w.firstGlErrorFrame;

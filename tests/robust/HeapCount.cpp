@@ -1,6 +1,6 @@
 #include "HeapCount.h"
 
-#include "support/ReplacedNew.h"
+#include "tools/support/ReplacedNew.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 // Needs the process's hidden GL context (GL tests only).
 #include "app/Frame.h"
 #include "app/World.h"
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <initializer_list>
 #include <memory>

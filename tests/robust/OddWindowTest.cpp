@@ -88,7 +88,7 @@ protected:
     {
         SCOPED_TRACE(when);
         w->frames(2, Dt);
-        const Camera& camera = *w->world.scene->getCamera();
+        const Camera& camera = *w->world.scene().getCamera();
         EXPECT_TRUE(allFinite(camera.view));
         EXPECT_TRUE(allFinite(camera.projection));
         const Viewport v = viewport();
@@ -104,8 +104,8 @@ protected:
             EXPECT_GT(drawnShare(picture, GroundAhead), MostlyDrawn);
             EXPECT_GT(skyShare(picture, SkyAhead), MostlyDrawn);
         }
-        expectTankSound(*w->world.firstTank);
-        expectTankSound(*w->world.secondTank);
+        expectTankSound(w->world.firstTank());
+        expectTankSound(w->world.secondTank());
     }
 
     std::unique_ptr<LiveWorld> w;
@@ -152,7 +152,7 @@ TEST_F(OddWindow, ACameraFlownAndZoomedWhileMinimisedStaysFinite)
     w->input.cursorY = HiddenHeight / 2.0;
     w->frames(1, Dt, {GLFW_KEY_1}); // a zoom step in the restored window
     w->frames(1, Dt); // let the cursor anchor follow the cursor again
-    const Camera& camera = *w->world.scene->getCamera();
+    const Camera& camera = *w->world.scene().getCamera();
     EXPECT_TRUE(allFinite(camera.view));
     EXPECT_TRUE(allFinite(camera.projection));
     EXPECT_EQ(w->firstGlError, 0u) << "first GL error in frame " << w->firstGlErrorFrame;
@@ -181,7 +181,7 @@ TEST_F(OddWindow, TheViewportFollowsEveryFramebufferSize)
         // A zoom step in and out, in a window of the new size.
         w->frames(1, Dt, {GLFW_KEY_1});
         w->frames(1, Dt, {GLFW_KEY_2});
-        const glm::mat4& projection = w->world.scene->getCamera()->projection;
+        const glm::mat4& projection = w->world.scene().getCamera()->projection;
         EXPECT_NEAR(projection[1][1] / projection[0][0], double(s.width) / s.height, 1e-3 * s.width / s.height);
         if (s.framebufferWidth > 1) {
             expectDrawingSound("resized");
@@ -196,8 +196,8 @@ TEST_F(OddWindow, TheViewportFollowsEveryFramebufferSize)
 
 TEST_F(OddWindow, FrameStepsOfAStalledMachineLeaveTheMatchGoing)
 {
-    Match& match = *w->world.match;
-    Tank& first = *w->world.firstTank;
+    Match& match = w->world.match();
+    Tank& first = w->world.firstTank();
 
     w->frames(1, 5.0);
     expectDrawingSound("a 5 s stall");

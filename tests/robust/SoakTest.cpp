@@ -258,7 +258,7 @@ bool offGrid(const Tank& tank) { return std::isinf(tank.origin().z); }
 void expectSound(const LiveWorld& w, const Tally& tally)
 {
     const World& world = w.world;
-    for (const Tank* tank : {world.firstTank.get(), world.secondTank.get()}) {
+    for (const Tank* tank : {&world.firstTank(), &world.secondTank()}) {
         ASSERT_TRUE(std::isfinite(tank->health)) << "frame " << tally.frames;
         if (offGrid(*tank))
             continue;
@@ -267,14 +267,14 @@ void expectSound(const LiveWorld& w, const Tally& tally)
         ASSERT_TRUE(allFinite(tank->gun->model)) << "frame " << tally.frames;
         ASSERT_TRUE(allFinite(tank->muzzleMatrix())) << "frame " << tally.frames;
     }
-    const Bullet* shell = world.match->shell.get();
-    if (shell != nullptr && !offGrid(*world.match->tanks[world.match->current])) {
+    const Bullet* shell = world.match().shell.get();
+    if (shell != nullptr && !offGrid(*world.match().tanks[world.match().current])) {
         ASSERT_TRUE(allFinite(shell->model)) << "frame " << tally.frames;
     }
-    const Camera& camera = *world.scene->getCamera();
+    const Camera& camera = *world.scene().getCamera();
     ASSERT_TRUE(allFinite(camera.view)) << "frame " << tally.frames;
     ASSERT_TRUE(allFinite(camera.projection)) << "frame " << tally.frames;
-    const WheelTrack& marks = *world.wheelTrack;
+    const WheelTrack& marks = world.wheelTrack();
     for (unsigned j = 0; j < marks.liveCount; ++j)
         ASSERT_TRUE(std::isfinite(marks.instances[j].x) && std::isfinite(marks.instances[j].z)
                     && marks.instances[j].w > 0.0f)
@@ -297,7 +297,7 @@ TEST(Soak, MatchesPlayedForTheTargetGameTimeStaySoundAndFlat)
     while (tally.gameSeconds < targetSeconds) {
         auto w = std::make_unique<LiveWorld>();
         World& world = w->world;
-        Match& match = *world.match;
+        Match& match = world.match();
         ++tally.matches;
         std::deque<Step> steps;
         if (tally.matches == 1)
@@ -336,8 +336,8 @@ TEST(Soak, MatchesPlayedForTheTargetGameTimeStaySoundAndFlat)
             const bool hadShell = shellBefore != nullptr;
             const bool hadLaunched = hadShell && shellBefore->launched;
             const unsigned turn = match.current;
-            const double healthBefore[2] = {world.firstTank->health, world.secondTank->health};
-            const bool offBefore[2] = {offGrid(*world.firstTank), offGrid(*world.secondTank)};
+            const double healthBefore[2] = {world.firstTank().health, world.secondTank().health};
+            const bool offBefore[2] = {offGrid(world.firstTank()), offGrid(world.secondTank())};
             const double timerBefore = match.timer;
 
             const bool draw = step.drawAll || tally.frames % RenderEvery == 0;
@@ -368,7 +368,7 @@ TEST(Soak, MatchesPlayedForTheTargetGameTimeStaySoundAndFlat)
                 ASSERT_LT(flight, LongestFlightSeconds) << "a shell hangs in the air, frame " << tally.frames;
             }
             const bool struck = hadLaunched && !match.shell;
-            const Tank* tanks[2] = {world.firstTank.get(), world.secondTank.get()};
+            const Tank* tanks[2] = {&world.firstTank(), &world.secondTank()};
             for (int k = 0; k < 2; ++k) {
                 if (!struck && !hadShell && tanks[k]->health < healthBefore[k] && !offGrid(*tanks[k])) {
                     ++tally.drowningFrames;

@@ -2,7 +2,7 @@
 
 #include "scene/Camera.h"
 #include "scene/Scene.h"
-#include "support/ScriptedInput.h"
+#include "tools/scripted/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 

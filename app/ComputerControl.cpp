@@ -4,6 +4,26 @@
 #include "game/Match.h"
 #include "game/TurnInput.h"
 
+namespace {
+
+// Person, easy, normal, hard, person, ...
+std::optional<ComputerLevel> nextLevel(std::optional<ComputerLevel> level)
+{
+    if (!level)
+        return ComputerLevel::Easy;
+    switch (*level) {
+    case ComputerLevel::Easy:
+        return ComputerLevel::Normal;
+    case ComputerLevel::Normal:
+        return ComputerLevel::Hard;
+    case ComputerLevel::Hard:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 ComputerControl::ComputerControl(const Match& match, const HeightField& ground, const HeightField* water,
                                  TurnInput& input, std::ostream& out, const ComputerPlayer::Settings& settings)
     : match(match)
@@ -21,13 +41,33 @@ ComputerControl::ComputerControl(const Match& match, const HeightField& ground, 
 
 bool ComputerControl::computerPlays(unsigned player) const { return input.computerPlays(player); }
 
-void ComputerControl::setComputer(unsigned player, bool plays)
+std::optional<ComputerLevel> ComputerControl::computerLevel(unsigned player) const
+{
+    if (!computerPlays(player))
+        return std::nullopt;
+    return input.computerLevel(player);
+}
+
+void ComputerControl::setComputer(unsigned player, std::optional<ComputerLevel> level)
 {
     if (player >= players.size())
         return;
-    input.setComputer(player, plays);
+    input.setComputer(player, level.has_value());
+    if (level) {
+        input.setComputerLevel(player, *level);
+        players[player].setSkill(skillOf(*level));
+    }
     players[player].restartTurn();
-    out << "Player " << player + 1 << (plays ? ": computer" : ": person") << std::endl;
+    out << "Player " << player + 1;
+    if (level)
+        out << ": computer (" << levelName(*level) << ")" << std::endl;
+    else
+        out << ": person" << std::endl;
+}
+
+void ComputerControl::setComputer(unsigned player, bool plays)
+{
+    setComputer(player, plays ? std::optional(ComputerLevel::Normal) : std::nullopt);
 }
 
 void ComputerControl::update(double dt)
@@ -37,7 +77,7 @@ void ComputerControl::update(double dt)
     if (keyCooldown >= DisplayOptions::KeyCooldown) {
         for (const auto& [key, player] : {std::pair{SecondPlayerKey, 1u}, std::pair{FirstPlayerKey, 0u}}) {
             if (input.keyDown(key)) {
-                setComputer(player, !computerPlays(player));
+                setComputer(player, nextLevel(computerLevel(player)));
                 keyCooldown = 0.0;
                 break;
             }

@@ -3,6 +3,7 @@
 #include "scene/Keys.h"
 
 #include <iostream>
+#include <optional>
 #include <vector>
 
 class Match;
@@ -11,11 +12,13 @@ struct HeightField;
 
 // Who plays each tank: a person at the keyboard or the computer.
 //
-// C switches the computer on and off for player 2, X for player 1; with both
-// on the computer plays itself. The keys are read as held, like the function
-// keys: the first of them found held (C first) acts, and every switch starts a
-// DisplayOptions::KeyCooldown in which neither acts again. Each switch writes
-// one line to `out`: "Player N: computer" or "Player N: person".
+// C hands player 2 in turn to the computer at each level and back to the
+// person (person, easy, normal, hard, person, ...), X does the same for player
+// 1; with both on the computer plays itself. The keys are read as held, like
+// the function keys: the first of them found held (C first) acts, and every
+// switch starts a DisplayOptions::KeyCooldown in which neither acts again.
+// Each switch writes one line to `out`: "Player N: computer (LEVEL)" (LEVEL
+// as levelName says) or "Player N: person".
 //
 // Each frame, before the match's update, every player the computer plays
 // thinks (ComputerPlayer) and its keys go to the TurnInput, which gives them
@@ -28,17 +31,25 @@ public:
 
     // One computer player per tank the match holds now; the match, the
     // heights (`water` may be null) and the input must outlive the control.
-    // `settings` for player k get the seed settings.seed + k.
+    // `settings` for player k get the seed settings.seed + k; its skill is
+    // that of the level each switch chooses.
     ComputerControl(const Match& match, const HeightField& ground, const HeightField* water, TurnInput& input,
                     std::ostream& out = std::cout,
                     const ComputerPlayer::Settings& settings = ComputerPlayer::Settings());
 
     // One frame of `dt` seconds: the switch keys, then the computer's thinking.
     void update(double dt);
-    // Switches the computer on or off for `player` (0 for player 1) and
-    // writes the line; players without a tank are ignored.
+    // Hands `player` (0 for player 1) to the computer at `level`, or to the
+    // person without one, and writes the line; players without a tank are
+    // ignored.
+    void setComputer(unsigned player, std::optional<ComputerLevel> level);
+    // The same; on is the normal level.
     void setComputer(unsigned player, bool plays);
     bool computerPlays(unsigned player) const;
+    // The level `player` is played at; empty while a person plays it.
+    std::optional<ComputerLevel> computerLevel(unsigned player) const;
+    // The computer player of tank `player` (below the tank count).
+    ComputerPlayer& computerPlayer(unsigned player) { return players.at(player); }
 
 private:
     const Match& match;

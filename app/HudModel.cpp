@@ -114,7 +114,7 @@ HudModel buildHudModel(const Match& match, const HeightField* water, const glm::
     hud.activeTank = match.current;
     hud.turnText = playerName(match.current);
     if (players != nullptr && players->computerPlays(match.current))
-        hud.turnText += " (computer)";
+        hud.turnText += std::string(" (computer, ") + levelName(players->computerLevel(match.current)) + ")";
     hud.decided = match.gameOver;
     if (hud.decided)
         hud.winnerText = match.drawn ? "Draw" : playerName(match.current) + " wins";

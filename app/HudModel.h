@@ -44,7 +44,7 @@ struct HudModel {
     int width = 0;  // framebuffer size in pixels
     int height = 0;
 
-    std::string turnText;              // "Player N", N = current + 1; "Player N (computer)" when it plays
+    std::string turnText;              // "Player N", N = current + 1; "Player N (computer, LEVEL)" when it plays
     std::vector<HudTank> tanks;        // in the match's order
     unsigned activeTank = 0;           // index into `tanks` of the tank whose turn it is
     // The active tank's marker: its projected point held inside the

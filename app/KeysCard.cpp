@@ -18,7 +18,7 @@ const std::vector<KeyLine>& keysCardLines()
         {"Mouse", "look, zoom, fly", {}},
         {"F1-F9", "display switches", {}},
         {"M", "sound", {}},
-        {"C X", "computer plays player 2, 1", {}},
+        {"C X", "player 2, 1: person, easy, normal, hard", {}},
         {"H", "hold for these keys", {}},
         {"Esc", "quit", {}},
     };

@@ -45,7 +45,7 @@ const std::vector<UsageSection>& usageSections()
              {"mouse buttons", "camera: look (left), zoom (middle), fly (right)"},
              {"F1-F9", "display switches (frame time, wire frame, ...)"},
              {"M", "sound off, on"},
-             {"C X", "the computer plays player 2, player 1, on or off"},
+             {"C X", "player 2, player 1: person, computer (easy, normal, hard), in turn"},
              {"H", "hold: the card of the game's keys"},
              {"Escape", "end the game"},
          },

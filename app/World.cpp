@@ -34,6 +34,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <chrono>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -198,7 +200,11 @@ void World::build(Input* input, AssemblyObserver* observer)
     step("computer-players", [&] {
         parts.turnInput = std::make_unique<TurnInput>(input);
         parts.turnInput->follow(parts.match.get());
-        parts.computer = std::make_unique<ComputerControl>(*parts.match, *parts.ground, parts.water.get(), *parts.turnInput);
+        ComputerPlayer::Settings settings;
+        settings.seed = computerSeed.value_or(
+            static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+        parts.computer = std::make_unique<ComputerControl>(*parts.match, *parts.ground, parts.water.get(),
+                                                           *parts.turnInput, std::cout, settings);
     });
 
     step("scene-links", [&] {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,7 +78,8 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 //   "sounds"            the GameSounds: every file of "../sound/" read, the
 //                       audio device opened with a voice per sound
 //   "computer-players"  the TurnInput over `input` that the Scene reads, and
-//                       the ComputerControl that plays through it
+//                       the ComputerControl that plays through it, its random
+//                       choices seeded as seedComputer says
 //   "scene-links"       the Scene's links and its ordered list
 //   "display-options"   the DisplayOptions
 //   "overlay"           the Overlay, showing the sounds' "Sound off" mark,
@@ -90,6 +93,9 @@ public:
 
     void build(Input* input, AssemblyObserver* observer = nullptr);
     void release();
+    // The seed of the computer players' random choices for the builds from
+    // now on; without one they are seeded from the clock.
+    void seedComputer(std::uint64_t seed) { computerSeed = seed; }
 
     // The name of one of this world's scene objects, as measurements and
     // tests print it: "sun", "camera", "ground", "water", "first-tank",
@@ -170,4 +176,5 @@ private:
         std::vector<std::pair<const SceneObject*, const char*>> names;
     };
     Parts parts;
+    std::optional<std::uint64_t> computerSeed;
 };

@@ -78,6 +78,8 @@ int main(int argc, char** argv)
         input = std::make_unique<GlfwInput>(window);
         gamepads = std::make_unique<GamepadInput>(input.get());
         world = std::make_unique<World>();
+        if (commandLine.seed)
+            world->seedComputer(*commandLine.seed);
         world->build(network->seat(gamepads.get()), network->assembly());
         network->host(commandLine, *world);
         gamepads->follow(&world->match());

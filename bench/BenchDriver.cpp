@@ -27,7 +27,7 @@ constexpr const char* SoundLoadStep = "sounds"; // World::build's step that read
 constexpr double StartupRatioTarget = 1.5;
 constexpr double MemoryHeadroomMiB = 64.0;
 constexpr double ComputerMeanTargetMs = 0.1; // the computer's thinking, averaged over its frames
-constexpr double ComputerPeakTargetMs = 2.0; // and in its busiest frame
+constexpr double ComputerPeakTargetMs = 0.2; // and in its busiest frame
 constexpr const char* ColdCache = "MESA_SHADER_CACHE_DISABLE=true";
 
 using Samples = std::vector<double>;
@@ -355,11 +355,12 @@ void writeTargets(std::ostream& out, const StartupResults* startup, const std::v
         if (s.name == "marks+shell")
             row("shell in flight and 1,000 marks, median", "≤ " + fixed(BusyTargetMs, 0) + " ms",
                 medianMs(valuesOf(s, "frame")), medianMs(valuesOf(s, "frame")) <= BusyTargetMs, "ms");
-        if (s.name == "computer") {
+        if (s.name.rfind("computer", 0) == 0) {
+            const std::string level = s.name == "computer" ? "" : " (" + s.name + ")";
             const Summary thinking = summarize(valuesOf(s, "computer"));
-            row("the computer's thinking per frame, mean", "< " + fixed(ComputerMeanTargetMs, 1) + " ms",
+            row("the computer's thinking per frame, mean" + level, "< " + fixed(ComputerMeanTargetMs, 1) + " ms",
                 thinking.mean * Ms, thinking.mean * Ms < ComputerMeanTargetMs, "ms");
-            row("the computer's thinking, longest frame", "< " + fixed(ComputerPeakTargetMs, 0) + " ms",
+            row("the computer's thinking, longest frame" + level, "< " + fixed(ComputerPeakTargetMs, 1) + " ms",
                 thinking.max * Ms, thinking.max * Ms < ComputerPeakTargetMs, "ms");
         }
         if (s.name == "blast+marks")

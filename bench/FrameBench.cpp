@@ -87,6 +87,7 @@ struct Situation {
     bool blasts = false;    // a strike in view every BlastInterval frames
     bool lookUp = false;    // the camera looks up into the sky
     bool computer = false; // the computer plays both tanks
+    ComputerLevel level = ComputerLevel::Normal; // at this level
 };
 
 const Situation Situations[] = {
@@ -95,8 +96,11 @@ const Situation Situations[] = {
     {"marks", true, false, false, true},        {"marks+shell", true, false, true, true},
     {"blast+marks", true, false, false, true, true}, {"sky", true, false, false, false, false, true},
     {"computer", true, false, false, false, false, false, true},
+    {"computer-easy", true, false, false, false, false, false, true, ComputerLevel::Easy},
+    {"computer-hard", true, false, false, false, false, false, true, ComputerLevel::Hard},
 };
 
+constexpr std::uint64_t BenchComputerSeed = 1;
 constexpr int BlastInterval = 30; // frames: a strike a second, so the last burst's smoke still hangs
 // Where the strikes of "blast+marks" fall in turn: dry ground in the start view.
 const glm::vec2 BlastPoints[] = {{-1.8f, 1.2f}, {1.6f, 1.8f}, {2.2f, -0.6f}, {-2.4f, -0.9f}};
@@ -297,13 +301,14 @@ public:
         , window(window)
         , tag(tag)
     {
+        world.seedComputer(BenchComputerSeed); // the same choices in every run
         world.build(&input);
         frame = std::make_unique<Frame>(world);
         script = std::make_unique<Script>(situation, world, input);
         timeComputer = situation.computer;
         if (situation.computer)
             for (const unsigned player : {0u, 1u})
-                world.computer().setComputer(player, true);
+                world.computer().setComputer(player, situation.level);
         if (situation.lookUp) // the camera keeps its view until its keys or buttons move it
             world.camera().view = glm::lookAt(SkyEye, SkyEye + SkyAhead, glm::vec3(0.0f, 0.0f, 1.0f));
         if (world.scene().getObject(0).get() != world.scene().sun)

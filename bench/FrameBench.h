@@ -15,8 +15,11 @@
 //                  as it lands, the next tank fires the same way
 //   "marks"        the track-mark pool kept full (about 1,000 live marks)
 //   "marks+shell"  both of the last two
-//   "computer"     the computer plays both tanks (C and X); its plain frames
-//                  also report the frame's computer step ("computer")
+//   "computer"     the computer plays both tanks (C and X) at the normal
+//                  level; its plain frames also report the frame's computer
+//                  step ("computer")
+//   "computer-easy", "computer-hard"  the same at the easy, the hard level
+//                  (not in the default run)
 //   "blast+marks"  the full track-mark pool and a strike on dry ground in
 //                  view every second, handed to the strike effects as the
 //                  match reports one (burst, flash, scorch marks piling up)

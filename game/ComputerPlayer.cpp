@@ -11,6 +11,7 @@
 #include "scene/Units.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +136,7 @@ KeySet ComputerPlayer::think(const Match& match, const HeightField& ground, cons
             // Released now: by this player at the charge it wanted, or a
             // charge a person began before the computer took over.
             if (now == Phase::Charging)
-                release(tank, shell.flight.power, ground);
+                release(shell.flight.power, ground);
             now = Phase::Flying;
             return keys;
         }
@@ -215,7 +216,7 @@ void ComputerPlayer::beginTurn(const Match& match, const Tank& tank, const Heigh
         }
     }
 
-    const bool threatened = struckNear && glm::length(strikeNear - from) < DodgeRadius;
+    const bool threatened = struckNear && glm::length(strikeNear - from) < settings.skill.dodgeRadius;
     struckNear = false;
     if (!dry(ground, water, from)) {
         planRescue(tank, ground, water);
@@ -230,17 +231,29 @@ void ComputerPlayer::beginTurn(const Match& match, const Tank& tank, const Heigh
 void ComputerPlayer::chooseAim(const Tank& tank)
 {
     const glm::vec2 from = flat(tank.origin());
-    if (!known || glm::length(from - knownFrom) > SameSpot || glm::length(turn.target - knownTarget) > SameSpot) {
-        known = false;
-        correction = glm::vec2(0.0f);
-        shotsAtTarget = 0;
-    }
     const float distance = glm::length(turn.target - from);
-    const glm::vec2 line = distance > 0.0f ? (turn.target - from) / distance : glm::vec2(1.0f, 0.0f);
-    const double error = settings.spread * std::pow(0.5, shotsAtTarget)
-                         * std::uniform_real_distribution<double>(-1.0, 1.0)(random);
-    turn.aim = turn.target + line * static_cast<float>(error) - correction;
+    if (aimed && glm::length(turn.target - aimedTarget) <= SameSpot) {
+        turn.aim = lastAim - settings.skill.correction * (lastStrike - turn.target) + jitter(settings.skill.jitter);
+    } else {
+        aimed = false;
+        const glm::vec2 line = distance > 0.0f ? (turn.target - from) / distance : glm::vec2(1.0f, 0.0f);
+        const glm::vec2 across(-line.y, line.x);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        const float share = unit(random);
+        const float floor = ComputerSkill::RangeFloor;
+        const float range = settings.skill.rangeError * std::copysign(floor + (1.0f - floor) * std::abs(share), share);
+        const float sideways = distance * std::tan(settings.skill.directionError * DegreesToRadians * unit(random));
+        turn.aim = turn.target + line * range + across * sideways - flightError;
+    }
     turn.elevation = std::clamp(ElevationPerUnit * distance, MinElevation, MaxElevation);
+}
+
+glm::vec2 ComputerPlayer::jitter(float radius)
+{
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float r = radius * std::sqrt(unit(random));
+    const float angle = glm::two_pi<float>() * unit(random);
+    return r * glm::vec2(std::cos(angle), std::sin(angle));
 }
 
 bool ComputerPlayer::planRescue(const Tank& tank, const HeightField& ground, const HeightField* water)
@@ -342,16 +355,15 @@ bool ComputerPlayer::aim(const Tank& tank, double dt, KeySet& keys) const
     return turning || raising;
 }
 
-void ComputerPlayer::release(const Tank& tank, double power, const HeightField& ground)
+void ComputerPlayer::release(double power, const HeightField& ground)
 {
     const ShotResult predicted =
         predictShot(turn.muzzle, power, ShotSearch::FlightStep, ground, ShotSearch::FlightSeconds);
     ++flightsNow;
     shot.flying = true;
     shot.predicted = flat(predicted.point);
-    shot.from = flat(tank.origin());
+    shot.aim = turn.aim;
     shot.target = turn.target;
-    ++shotsAtTarget;
 }
 
 void ComputerPlayer::readStrikes(const Match& match)
@@ -365,7 +377,7 @@ void ComputerPlayer::readStrikes(const Match& match)
             if (shot.flying && known)
                 learn(at);
             shot.flying = false;
-        } else if (known && glm::length(at - flat(match.tanks[seat]->origin())) < DodgeRadius) {
+        } else if (known && glm::length(at - flat(match.tanks[seat]->origin())) < settings.skill.dodgeRadius) {
             struckNear = true;
             strikeNear = at;
         }
@@ -374,13 +386,16 @@ void ComputerPlayer::readStrikes(const Match& match)
 
 void ComputerPlayer::learn(const glm::vec2& struck)
 {
-    glm::vec2 missed = struck - shot.predicted;
-    const float length = glm::length(missed);
-    if (!(length <= MaxCorrection))
-        missed = std::isfinite(length) ? missed * (MaxCorrection / length) : glm::vec2(0.0f);
-    correction = missed;
-    known = true;
-    knownFrom = shot.from;
-    knownTarget = shot.target;
+    auto limited = [](glm::vec2 v) {
+        const float length = glm::length(v);
+        if (!(length <= MaxCorrection))
+            v = std::isfinite(length) ? v * (MaxCorrection / length) : glm::vec2(0.0f);
+        return v;
+    };
+    flightError = limited(struck - shot.predicted);
+    aimed = true;
+    lastAim = shot.aim;
+    aimedTarget = shot.target;
+    lastStrike = shot.target + limited(struck - shot.target);
     shot.flying = false;
 }

@@ -1,10 +1,12 @@
 #pragma once
+#include "game/ComputerLevel.h"
 #include "game/ShotSearch.h"
 #include "scene/GameKeys.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <random>
 
@@ -20,9 +22,9 @@ struct HeightField;
 // - a tank that begins its turn in the water drives out of it at once along
 //   its hull (W or S) to the nearest dry ground within RescueReach;
 // - otherwise it waits ThinkSeconds, looking; a tank that another player's
-//   last shell struck within DodgeRadius of then drives DodgeDistance along
-//   its hull, away from the strike where it can, to spoil the other's
-//   correction;
+//   last shell struck within its skill's `dodgeRadius` of then drives
+//   DodgeDistance along its hull, away from the strike where it can, to
+//   spoil the other's correction;
 // - it turns the turret (J, L) toward its aim point and sets the gun (I, K)
 //   to an elevation that grows with the distance;
 // - it searches the charge that lands nearest the aim point with the game's
@@ -36,13 +38,19 @@ struct HeightField;
 // than DryMargin above the water) or within EdgeMargin of the ground's edge,
 // except through the water it began the turn in.
 //
-// The aim point is the target tank (the nearest other living tank) moved
-// along the line of fire by a deliberate error, at most `spread` for the first
-// shot at a target from one spot and halved with every further shot, and
-// moved back by what the last shot missed its own prediction by: where it
-// struck (the match's Strike event) minus where the flight code said a shell
-// of that very charge would strike. What it learnt is forgotten once the
-// firing tank or its target has moved more than SameSpot.
+// The aim point is where it means the shell to land; the target is the
+// nearest other living tank. It aims as a player who watches the trail of its
+// own shells does, erring by what its skill (ComputerSkill) sets:
+// - a fresh aim, at a target it has not struck at yet or one that has moved
+//   more than SameSpot since its last shot, is the target moved by an error
+//   in range and one in direction, and moved back by what it has learnt of
+//   the flight: where its last shell struck (the match's Strike event) minus
+//   where the flight code said a shell of that very charge would strike;
+// - every later aim at the same target is the last aim moved back by the
+//   skill's share of what that shot missed by (its strike minus where the
+//   target stands now), and moved by a small fresh error.
+// Its random choices come from `seed` alone. There is no schedule by shot
+// count.
 class ComputerPlayer {
 public:
     static constexpr double ThinkSeconds = 0.8;
@@ -56,14 +64,13 @@ public:
     static constexpr float DryMargin = 0.02f;       // height above the water
     static constexpr float EdgeMargin = 0.5f;       // world units
     static constexpr float SameSpot = 0.5f;         // world units
-    static constexpr float MaxCorrection = 3.0f;    // world units
-    static constexpr float DodgeRadius = 2.0f;      // world units
+    static constexpr float MaxCorrection = 6.0f;    // world units: a longer miss or flight error counts as this long
     static constexpr float DodgeDistance = 1.2f;    // world units
 
     struct Settings {
-        double spread = 0.8;     // world units; 0 aims as well as it can
-        unsigned seed = 1;       // of its deliberate errors
-        int flightsPerFrame = 8; // flights simulated per frame while it searches
+        ComputerSkill skill = skillOf(ComputerLevel::Normal);
+        std::uint64_t seed = 1;  // of its random choices
+        int flightsPerFrame = 3; // flights simulated per frame while it searches
     };
 
     // Plays the match's tank number `player` (0 for the first).
@@ -80,6 +87,10 @@ public:
     // next think plans the turn afresh from wherever its tank stands. For a
     // computer that takes over a turn begun by a person.
     void restartTurn();
+
+    // From its next aim on; what it has learnt stays.
+    void setSkill(const ComputerSkill& skill) { settings.skill = skill; }
+    const ComputerSkill& skill() const { return settings.skill; }
 
     unsigned player() const { return seat; }
     // Shells flown by the flight code in the last think: up to
@@ -110,13 +121,15 @@ private:
     struct Shot {
         bool flying = false;
         glm::vec2 predicted{0.0f}; // the flight code's strike for the charge it left with
-        glm::vec2 from{0.0f};
+        glm::vec2 aim{0.0f};
         glm::vec2 target{0.0f};
     };
 
     void beginTurn(const Match& match, const Tank& tank, const HeightField& ground, const HeightField* water);
     // The aim point and the gun's elevation from where the tank stands now.
     void chooseAim(const Tank& tank);
+    // A point drawn evenly from the disc of `radius` around the origin.
+    glm::vec2 jitter(float radius);
     bool planRescue(const Tank& tank, const HeightField& ground, const HeightField* water);
     bool planReposition(const Tank& tank, const HeightField& ground, const HeightField* water);
     // A drive along the hull (W when `forward`, else S) of up to `wanted`,
@@ -127,7 +140,7 @@ private:
                KeySet& keys);
     // Holds the turret and gun keys still needed; false once aimed.
     bool aim(const Tank& tank, double dt, KeySet& keys) const;
-    void release(const Tank& tank, double power, const HeightField& ground);
+    void release(double power, const HeightField& ground);
     // The Strike events of the match's last update: its own shot's teaches
     // it, another player's near its tank makes it move.
     void readStrikes(const Match& match);
@@ -135,20 +148,21 @@ private:
 
     unsigned seat;
     Settings settings;
-    std::mt19937 random;
+    std::mt19937_64 random;
     Phase now = Phase::Waiting;
     int flightsNow = 0;
     double lastTimer = 0.0;
     Turn turn;
     Shot shot;
-    // What earlier shots taught, valid while the firing tank stays near
-    // `knownFrom` and its target near `knownTarget`.
-    bool known = false;
-    glm::vec2 knownFrom{0.0f};
-    glm::vec2 knownTarget{0.0f};
-    glm::vec2 correction{0.0f}; // subtracted from the aim point
-    int shotsAtTarget = 0;
-    // Where another player's last shell struck within DodgeRadius, until its
+    // What its earlier shots taught: the flight's error (kept for good),
+    // and its last aim at the target standing at `aimedTarget`, the strike
+    // of that shot (kept while that target stays within SameSpot of there).
+    glm::vec2 flightError{0.0f};
+    bool aimed = false;
+    glm::vec2 lastAim{0.0f};
+    glm::vec2 aimedTarget{0.0f};
+    glm::vec2 lastStrike{0.0f};
+    // Where another player's last shell struck within the dodge radius, until its
     // next turn begins.
     bool struckNear = false;
     glm::vec2 strikeNear{0.0f};

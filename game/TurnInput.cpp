@@ -25,6 +25,13 @@ void TurnInput::setComputer(unsigned player, bool plays)
 
 bool TurnInput::computerPlays(unsigned player) const { return player < seats.size() && seats[player].computer; }
 
+void TurnInput::setComputerLevel(unsigned player, ComputerLevel level) { seat(player).level = level; }
+
+ComputerLevel TurnInput::computerLevel(unsigned player) const
+{
+    return player < seats.size() ? seats[player].level : ComputerLevel::Normal;
+}
+
 bool TurnInput::computerTurn() const { return match != nullptr && computerPlays(match->current); }
 
 void TurnInput::hold(unsigned player, const KeySet& keys)

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/ComputerLevel.h"
 #include "scene/GameKeys.h"
 #include "scene/Input.h"
 
@@ -28,6 +29,10 @@ public:
     // accepted (players beyond the match's tanks never have a turn).
     void setComputer(unsigned player, bool plays);
     bool computerPlays(unsigned player) const;
+    // The level the computer plays `player` at, for those who show it
+    // (Normal until set); kept while the computer is switched off.
+    void setComputerLevel(unsigned player, ComputerLevel level);
+    ComputerLevel computerLevel(unsigned player) const;
     // True while the computer plays the current player's turn.
     bool computerTurn() const;
     // The game keys the computer holds for `player` from now on; keys that
@@ -45,6 +50,7 @@ public:
 private:
     struct Seat {
         bool computer = false;
+        ComputerLevel level = ComputerLevel::Normal;
         KeySet keys;
     };
     Seat& seat(unsigned player);

@@ -108,14 +108,16 @@ TEST_F(HudModelTest, SaysWhenTheComputerPlaysTheTurn)
 {
     TurnInput players(&input);
     players.follow(&match);
+    players.setComputerLevel(0, ComputerLevel::Easy);
+    players.setComputerLevel(1, ComputerLevel::Hard);
     struct Case {
         bool first, second; // the computer plays player 1, player 2
         unsigned current;
         const char* text;
     };
     const Case cases[] = {
-        {false, true, 1, "Player 2 (computer)"}, {false, true, 0, "Player 1"},
-        {true, false, 0, "Player 1 (computer)"}, {true, true, 1, "Player 2 (computer)"},
+        {false, true, 1, "Player 2 (computer, hard)"}, {false, true, 0, "Player 1"},
+        {true, false, 0, "Player 1 (computer, easy)"}, {true, true, 1, "Player 2 (computer, hard)"},
         {false, false, 1, "Player 2"},
     };
     for (const Case& c : cases) {
@@ -124,6 +126,11 @@ TEST_F(HudModelTest, SaysWhenTheComputerPlaysTheTurn)
         match.current = c.current;
         EXPECT_EQ(buildHudModel(match, &water, view, projection, Width, Height, &players).turnText, c.text);
     }
+    players.setComputerLevel(1, ComputerLevel::Normal);
+    EXPECT_EQ(buildHudModel(match, &water, view, projection, Width, Height, &players).turnText, "Player 2");
+    players.setComputer(1, true);
+    EXPECT_EQ(buildHudModel(match, &water, view, projection, Width, Height, &players).turnText,
+              "Player 2 (computer, normal)");
     EXPECT_EQ(hud().turnText, "Player 2") << "without the players' seats";
 }
 

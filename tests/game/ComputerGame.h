@@ -8,6 +8,7 @@
 #include "app/ComputerControl.h"
 #include "game/TurnInput.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include <memory>
@@ -15,20 +16,39 @@
 #include <sstream>
 #include <vector>
 
+// A computer's tank and a still target on the committed map.
+struct MapPosition {
+    const char* name;
+    glm::vec2 shooter;
+    float yaw; // the shooter's hull and gun (0: along -x)
+    glm::vec2 target;
+    bool shooterIsSecond; // else the target's tank is player 2
+    double dt;            // the frame step played there
+};
+
+// Nine positions over the whole map: the start (from either side, and at
+// slow frames), across the lake, corner to corner, near, far, behind.
+extern const MapPosition MapPositions[9];
+
 struct ComputerGame {
     // Ground and water from the committed maps; no tanks yet.
     ComputerGame();
     ~ComputerGame();
 
+    // The shooter's and the target's tanks of `p` in the order of their
+    // players; returns the shooter's.
+    std::shared_ptr<Tank> addTanksAt(const MapPosition& p);
     // Both tanks at the game's start positions: the first at (-3, 0) facing
     // +x, the second at (3, 0) facing -x, on the ground.
     void addStartTanks();
     // A tank on the ground at (x, y), its gun along `yawDegrees` (0: -x).
     std::shared_ptr<Tank> addTankAt(float x, float y, float yawDegrees);
-    // Starts the match and switches the computer on for the players listed
-    // (0 for player 1) through the control.
+    // Starts the match and switches the computer on at `level` for the
+    // players listed (0 for player 1) through the control, playing with
+    // settings.skill.
     void start(const std::vector<unsigned>& computerPlayers,
-               const ComputerPlayer::Settings& settings = ComputerPlayer::Settings());
+               const ComputerPlayer::Settings& settings = ComputerPlayer::Settings(),
+               ComputerLevel level = ComputerLevel::Normal);
     // The frames from now on run without the control (a test plays its own
     // ComputerPlayer through `input`).
     void dropControl();

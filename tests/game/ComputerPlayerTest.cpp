@@ -8,6 +8,7 @@
 #include "support/CommittedMap.h"
 
 #include "game/Bullet.h"
+#include "game/MatchEvent.h"
 #include "game/ComputerPlayer.h"
 #include "game/ShotSearch.h"
 #include "game/Turret.h"
@@ -28,7 +29,7 @@ const std::set<int> Enter = {GLFW_KEY_ENTER};
 ComputerPlayer::Settings exact()
 {
     ComputerPlayer::Settings s;
-    s.spread = 0.0;
+    s.skill = ComputerSkill{};
     return s;
 }
 
@@ -54,52 +55,52 @@ std::vector<ComputerGame::Shot> shotsOf(const ComputerGame& g, unsigned shooter)
     return own;
 }
 
-struct AimCase {
-    const char* name;
-    glm::vec2 shooter;
-    float yaw; // the shooter's hull and gun (0: along -x)
-    glm::vec2 target;
-    bool shooterIsSecond; // the person plays player 1 and passes with Enter
-    double dt;
-    bool exact;   // no deliberate error
-    float within; // the first shot lands this near the target
-};
+// Flat ground at 0.5 over water at -1: player 1 at (-3, 0) facing +x, and
+// player 2 at (3, 0) standing through every shot (returned). The match is
+// started without the control, for a computer of the test's own that plays
+// player 1 with its own map of the ground.
+Tank& startMisjudging(ComputerGame& g)
+{
+    g.w.setGround(makeFlatTerrain(&g.w.scene, 200, 120, 0.5f));
+    g.w.setWater(makeFlatTerrain(&g.w.scene, 200, 120, -1.0f));
+    g.addTankAt(-3.0f, 0.0f, 180.0f);
+    auto& target = *g.addTankAt(3.0f, 0.0f, 0.0f);
+    target.health = 100.0;
+    g.start({});
+    g.dropControl();
+    g.input.setComputer(0, true);
+    return target;
+}
+
+// That computer's map: 3 below the real ground, so that by its own flight
+// the shells fly a good deal farther than they do.
+HeightField misjudgedGround() { return HeightField::level(-2.5f, 20.0f); }
 
 } // namespace
 
 TEST(ComputerPlayer, FirstShotFromPositionsOnTheMap)
 {
-    const AimCase cases[] = {
-        {"start, player 2", {3.0f, 0.0f}, 0.0f, {-3.0f, 0.0f}, true, 1.0 / 60, false, 1.5f},
-        {"start, player 1", {-3.0f, 0.0f}, 180.0f, {3.0f, 0.0f}, false, 1.0 / 30, false, 1.5f},
-        {"start, slow frames", {3.0f, 0.0f}, 0.0f, {-3.0f, 0.0f}, true, 1.0 / 12, false, 1.5f},
-        {"start, exact", {3.0f, 0.0f}, 0.0f, {-3.0f, 0.0f}, true, 1.0 / 30, true, 0.3f},
-        {"across the lake", {-5.0f, 3.0f}, 90.0f, {4.0f, -2.0f}, false, 1.0 / 30, true, 0.5f},
-        {"corner to corner", {5.0f, -4.0f}, 0.0f, {-6.0f, 4.0f}, false, 1.0 / 60, true, 0.5f},
-        {"turret turned half round", {-6.0f, -4.0f}, 0.0f, {-1.0f, 4.0f}, false, 1.0 / 20, true, 0.5f},
-        {"near", {2.0f, 3.0f}, 180.0f, {4.5f, 3.0f}, false, 1.0 / 30, true, 0.3f},
-        {"the whole field", {-6.0f, 3.0f}, 270.0f, {6.0f, -3.0f}, true, 1.0 / 30, true, 0.5f},
-    };
-    for (const AimCase& c : cases) {
-        SCOPED_TRACE(c.name);
+    // The first three at the hard level, the rest without deliberate error.
+    const float within[] = {1.7f, 1.7f, 1.7f, 0.3f, 0.5f, 0.5f, 0.5f, 0.3f, 0.5f};
+    for (std::size_t k = 0; k < std::size(MapPositions); ++k) {
+        const MapPosition& p = MapPositions[k];
+        SCOPED_TRACE(p.name);
         ComputerGame g;
-        const unsigned shooter = c.shooterIsSecond ? 1 : 0;
-        std::shared_ptr<Tank> computer;
-        if (c.shooterIsSecond)
-            g.addTankAt(c.target.x, c.target.y, 0.0f);
-        computer = g.addTankAt(c.shooter.x, c.shooter.y, c.yaw);
-        if (!c.shooterIsSecond)
-            g.addTankAt(c.target.x, c.target.y, 0.0f);
-        g.start({shooter}, c.exact ? exact() : ComputerPlayer::Settings());
+        const unsigned shooter = p.shooterIsSecond ? 1 : 0;
+        const auto computer = g.addTanksAt(p);
+        ComputerPlayer::Settings settings = exact();
+        if (k < 3)
+            settings.skill = skillOf(ComputerLevel::Hard);
+        g.start({shooter}, settings);
         const glm::vec3 standing = computer->origin();
 
-        playShots(g, shooter, 1, c.dt, 60.0);
+        playShots(g, shooter, 1, p.dt, 60.0);
         const auto shots = shotsOf(g, shooter);
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_GE(shots[0].fired, ComputerPlayer::FireSeconds);
         EXPECT_LE(shots[0].fired, FireBy);
         ASSERT_TRUE(shots[0].struck);
-        EXPECT_LE(shots[0].miss(), c.within);
+        EXPECT_LE(shots[0].miss(), within[k]);
         EXPECT_EQ(computer->origin(), standing) << "no need to drive from here";
     }
 }
@@ -110,15 +111,8 @@ TEST(ComputerPlayer, CorrectsFromWhereItsShotsStruck)
     // the shells fly a good deal farther than they do. What it sees them
     // strike tells it by how much.
     ComputerGame g;
-    g.w.setGround(makeFlatTerrain(&g.w.scene, 200, 120, 0.5f));
-    g.w.setWater(makeFlatTerrain(&g.w.scene, 200, 120, -1.0f));
-    const HeightField misjudged = HeightField::level(-2.5f, 20.0f);
-    g.addTankAt(-3.0f, 0.0f, 180.0f);
-    auto& target = *g.addTankAt(3.0f, 0.0f, 0.0f);
-    target.health = 100.0; // stands through every shot
-    g.start({});
-    g.dropControl(); // this computer alone plays, with its own map
-    g.input.setComputer(0, true);
+    Tank& target = startMisjudging(g);
+    const HeightField misjudged = misjudgedGround();
     ComputerPlayer computer(0, exact());
 
     const double dt = 1.0 / 30;
@@ -139,7 +133,84 @@ TEST(ComputerPlayer, CorrectsFromWhereItsShotsStruck)
     EXPECT_LT(target.health, 99.0);
 }
 
-TEST(ComputerPlayer, HitsAStandingTankWithinThreeShots)
+TEST(ComputerPlayer, TakesBackItsLevelsShareOfTheMissItSaw)
+{
+    // Flat ground; the computer (player 1, no deliberate error) fires along
+    // +x at a tank 6 away. Its first strike is reported `reported` away from
+    // where it fell: the next shot lands the level's share of that on the
+    // other side of the target.
+    struct Case {
+        ComputerLevel level;
+        glm::vec2 reported; // along the line of fire, across it
+    };
+    const Case cases[] = {
+        {ComputerLevel::Hard, {0.0f, 3.0f}},   {ComputerLevel::Normal, {0.0f, 3.0f}},
+        {ComputerLevel::Easy, {0.0f, -3.0f}},  {ComputerLevel::Normal, {2.5f, 0.0f}},
+        {ComputerLevel::Hard, {-2.0f, 1.5f}},
+    };
+    const double dt = 1.0 / 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << levelName(c.level) << ", reported " << c.reported.x << ", " << c.reported.y);
+        ComputerGame g;
+        g.w.setGround(makeFlatTerrain(&g.w.scene, 200, 120, 0.5f));
+        g.w.setWater(makeFlatTerrain(&g.w.scene, 200, 120, 0.0f));
+        g.addTankAt(-3.0f, 0.0f, 180.0f);
+        g.addTankAt(3.0f, 0.0f, 0.0f)->health = 100.0;
+        const float share = skillOf(c.level).correction;
+        ComputerPlayer::Settings settings = exact();
+        settings.skill.correction = share;
+        g.start({0}, settings, c.level);
+        bool moved = false;
+        for (double t = 0.0; t < 60.0 && !(g.shots.size() == 2 && g.shots[1].struck); t += dt) {
+            g.frame(dt, Enter);
+            for (MatchEvent& e : g.w.match->events)
+                if (e.kind == MatchEvent::Kind::Strike && !moved) {
+                    e.position += glm::vec3(c.reported, 0.0f);
+                    moved = true;
+                }
+        }
+        ASSERT_EQ(g.shots.size(), 2u);
+        const glm::vec2 first = glm::vec2(g.shots[0].strike) - glm::vec2(g.shots[0].target);
+        const glm::vec2 second = glm::vec2(g.shots[1].strike) - glm::vec2(g.shots[1].target);
+        ASSERT_LT(glm::length(first), 0.3f) << "it aimed true";
+        const glm::vec2 expected = -share * (first + c.reported);
+        EXPECT_LT(glm::length(second - expected), 0.35f) << "second strike " << second.x << ", " << second.y;
+        EXPECT_LT(glm::dot(second, c.reported), 0.0f) << "the other way";
+    }
+}
+
+TEST(ComputerPlayer, AimsAfreshAtATargetThatMovedAndKeepsWhatItLearntOfTheFlight)
+{
+    // Its map of the ground lies 3 below the real one, so its first shot
+    // flies far too long; then the target moves 2 across the line of fire.
+    // Half of the miss taken back from the old aim would land between the
+    // two places; it aims at the new one, less the flight's error it saw
+    // (which, learnt at another range, no longer fits exactly).
+    ComputerGame g;
+    Tank& target = startMisjudging(g);
+    const HeightField misjudged = misjudgedGround();
+    ComputerPlayer::Settings settings = exact();
+    settings.skill.correction = 0.5f;
+    ComputerPlayer computer(0, settings);
+
+    const double dt = 1.0 / 30;
+    bool moved = false;
+    for (double t = 0.0; t < 120.0 && !(g.shots.size() == 2 && g.shots[1].struck); t += dt) {
+        g.input.hold(0, computer.think(*g.w.match, misjudged, g.w.water.get(), dt));
+        g.frame(dt, Enter);
+        if (!moved && g.w.match->current == 1) {
+            target.model[3].y += 2.0f; // in its own turn, the target moves
+            moved = true;
+        }
+    }
+    ASSERT_EQ(g.shots.size(), 2u);
+    EXPECT_GT(g.shots[0].miss(), 1.0f) << "the misjudged map misleads the first shot";
+    EXPECT_NEAR(g.shots[1].target.y, 2.0f, 1e-4f);
+    // Halfway would miss by about 1.2, forgetting the flight by about 1.6.
+    EXPECT_LT(g.shots[1].miss(), 0.5f * g.shots[0].miss());
+}
+
+TEST(ComputerPlayer, HitsAStandingTankWithinThreeShotsAtTheHardLevel)
 {
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         for (const double dt : {1.0 / 60, 1.0 / 25}) {
@@ -149,6 +220,7 @@ TEST(ComputerPlayer, HitsAStandingTankWithinThreeShots)
             g.w.tanks[0]->health = 100.0;
             ComputerPlayer::Settings settings;
             settings.seed = seed;
+            settings.skill = skillOf(ComputerLevel::Hard);
             g.start({1}, settings);
             playShots(g, 1, 3, dt, 120.0);
             const auto shots = shotsOf(g, 1);
@@ -166,8 +238,8 @@ TEST(ComputerPlayer, HitsAStandingTankWithinThreeShots)
 TEST(ComputerPlayer, FiftySeededGamesStayDryOnTheGridAndNoTurnStalls)
 {
     // Both tanks anywhere on the dry part of the committed map, the computer
-    // playing both: four turns each, in which the tanks that were nearly hit
-    // drive away.
+    // playing both at each level in turn: four turns each, in which the
+    // tanks that were nearly hit drive away.
     const HeightField ground = loadCommittedMap("heightmap.bmp");
     const HeightField water = loadCommittedMap("watermap.bmp");
     auto dryAt = [&](glm::vec2 q) {
@@ -190,9 +262,11 @@ TEST(ComputerPlayer, FiftySeededGamesStayDryOnTheGridAndNoTurnStalls)
         }
         for (auto& tank : g.w.tanks)
             tank->health = 100.0; // nobody wins: every turn is played
+        const ComputerLevel level = ComputerLevel(seed % 3); // easy, normal, hard in turn
         ComputerPlayer::Settings settings;
         settings.seed = unsigned(seed);
-        g.start({0, 1}, settings);
+        settings.skill = skillOf(level);
+        g.start({0, 1}, settings, level);
         const double dt = seed % 2 == 0 ? 1.0 / 30 : 1.0 / 50;
         std::vector<glm::vec3> before = {g.w.tanks[0]->origin(), g.w.tanks[1]->origin()};
         while (g.turnLengths.size() < 8 && g.gameTime < 8 * 60.0) {
@@ -231,6 +305,29 @@ struct DriveCase {
     float minDistance;  // from the target when it fires
     float maxMiss;      // of its shot
 };
+
+TEST(ComputerPlayer, ItsSeedAloneDecidesItsChoices)
+{
+    // The same seed plays the same match shot for shot; another plays it
+    // differently.
+    auto strikes = [](std::uint64_t seed) {
+        ComputerGame g;
+        g.addStartTanks();
+        ComputerPlayer::Settings settings;
+        settings.seed = seed;
+        g.start({0, 1}, settings);
+        for (double t = 0.0; t < 120.0 && !(g.shots.size() == 4 && g.shots.back().struck); t += 1.0 / 30)
+            g.frame(1.0 / 30);
+        std::vector<glm::vec3> at;
+        for (const auto& shot : g.shots)
+            at.push_back(shot.strike);
+        return at;
+    };
+    const auto first = strikes(12345);
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(strikes(12345), first);
+    EXPECT_NE(strikes(12346), first);
+}
 
 TEST(ComputerPlayer, DrivesToABetterSpotButNeverIntoTheWater)
 {
@@ -393,7 +490,7 @@ TEST(ComputerPlayer, WinsAgainstAPersonWhoOnlyPasses)
     for (int k = 0; k < 20; ++k) // past the switch keys' first half second
         g.frame(1.0 / 30);
     g.frame(1.0 / 30, {GLFW_KEY_C});
-    EXPECT_EQ(g.lines.str(), "Player 2: computer\n");
+    EXPECT_EQ(g.lines.str(), "Player 2: computer (easy)\n");
     ASSERT_TRUE(g.playUntilDecided(1.0 / 30, 10 * 60.0, Enter));
     EXPECT_FALSE(g.w.match->drawn);
     EXPECT_EQ(g.w.match->current, 1u) << "player 2 wins";

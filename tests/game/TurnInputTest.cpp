@@ -102,16 +102,19 @@ TEST(ComputerControl, SwitchKeysActAtMostEveryHalfSecond)
     // Frames of 0.1 s; the switches, like the function keys, act from the
     // first half second on and then at most every half second.
     const SwitchCase cases[] = {
-        {"C once", {{0, 5}, {GLFW_KEY_C, 1}}, "Player 2: computer\n", false, true},
+        {"C once", {{0, 5}, {GLFW_KEY_C, 1}}, "Player 2: computer (easy)\n", false, true},
         {"C in the first half second", {{GLFW_KEY_C, 4}}, "", false, false},
         {"C twice", {{0, 5}, {GLFW_KEY_C, 1}, {0, 5}, {GLFW_KEY_C, 1}},
-         "Player 2: computer\nPlayer 2: person\n", false, false},
-        {"C held 1.1 s", {{0, 5}, {GLFW_KEY_C, 11}},
-         "Player 2: computer\nPlayer 2: person\nPlayer 2: computer\n", false, true},
-        {"X once", {{0, 5}, {GLFW_KEY_X, 1}}, "Player 1: computer\n", true, false},
-        {"X then C at once", {{0, 5}, {GLFW_KEY_X, 1}, {GLFW_KEY_C, 4}}, "Player 1: computer\n", true, false},
+         "Player 2: computer (easy)\nPlayer 2: computer (normal)\n", false, true},
+        {"C held 2.1 s: round to the person and on",
+         {{0, 5}, {GLFW_KEY_C, 21}},
+         "Player 2: computer (easy)\nPlayer 2: computer (normal)\nPlayer 2: computer (hard)\nPlayer 2: person\n"
+         "Player 2: computer (easy)\n",
+         false, true},
+        {"X once", {{0, 5}, {GLFW_KEY_X, 1}}, "Player 1: computer (easy)\n", true, false},
+        {"X then C at once", {{0, 5}, {GLFW_KEY_X, 1}, {GLFW_KEY_C, 4}}, "Player 1: computer (easy)\n", true, false},
         {"X, then C later: the computer plays both", {{0, 5}, {GLFW_KEY_X, 1}, {0, 5}, {GLFW_KEY_C, 1}},
-         "Player 1: computer\nPlayer 2: computer\n", true, true},
+         "Player 1: computer (easy)\nPlayer 2: computer (easy)\n", true, true},
     };
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,16 +134,16 @@ TEST(ComputerControl, SwitchKeysActAtMostEveryHalfSecond)
 
 TEST(ComputerControl, APersonTakesOverInTheMiddleOfATurn)
 {
-    // The computer plays player 1's first turn; after two seconds X hands it
-    // back, and the person's Enter passes the turn at once.
+    // The computer plays player 1's first turn at the hard level; after two
+    // seconds X hands it back, and the person's Enter passes the turn at once.
     ComputerGame g;
     g.addStartTanks();
-    g.start({0});
+    g.start({0}, ComputerPlayer::Settings{skillOf(ComputerLevel::Hard)}, ComputerLevel::Hard);
     for (int k = 0; k < 60; ++k)
         g.frame(1.0 / 30);
     EXPECT_TRUE(g.turnLengths.empty());
     g.frame(1.0 / 30, {GLFW_KEY_X});
-    EXPECT_EQ(g.lines.str(), "Player 1: computer\nPlayer 1: person\n");
+    EXPECT_EQ(g.lines.str(), "Player 1: computer (hard)\nPlayer 1: person\n");
     g.frame(1.0 / 30, {GLFW_KEY_ENTER});
     ASSERT_EQ(g.turnLengths.size(), 1u);
     EXPECT_LT(g.turnLengths[0], 2.2);

@@ -200,9 +200,10 @@ victory_cut_short() { # victory_cut_short <key>
 case_victory_escape() { victory_cut_short Escape; }
 case_victory_enter() { victory_cut_short Return; }
 
-# C hands player 2 to the computer; the person then holds Enter for good,
-# which passes each of player 1's turns after its first second and does
-# nothing to the computer's turns. The computer wins.
+# C hands player 2 to the computer, easy first, then normal, then hard; the
+# person then holds Enter for good, which passes each of player 1's turns
+# after its first second and does nothing to the computer's turns. The
+# computer wins.
 case_computer_wins() {
   start_game "$run_dir" window
   local wid
@@ -210,13 +211,19 @@ case_computer_wins() {
   wait_drawn "$wid" || { fail "the window never showed a drawn frame"; return; }
   sleep 1 # the switch keys act from the first half second on
   press_for_line c 10
-  [ "$(cat "$out")" = "Player 2: computer" ] || fail "after C: '$(cat "$out")'"
+  [ "$(cat "$out")" = "Player 2: computer (easy)" ] || fail "after C: '$(cat "$out")'"
+  press_for_line c 10
+  press_for_line c 10
+  local levels="Player 2: computer (easy)
+Player 2: computer (normal)
+Player 2: computer (hard)"
+  [ "$(cat "$out")" = "$levels" ] || fail "after C three times: '$(cat "$out")'"
   xdotool keydown Return
   wait_output "Winner is: 2" 300 || fail "no winner line; stdout: $(cat "$out")"
   xdotool keyup Return
   wait_exit 60 || fail "did not exit after the match"
   [ "$status" = 0 ] || fail "exit status $status"
-  [ "$(cat "$out")" = "Player 2: computer
+  [ "$(cat "$out")" = "$levels
 Winner is: 2" ] || fail "stdout: $(cat "$out")"
   no_gl_errors
 }

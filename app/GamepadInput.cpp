@@ -5,7 +5,7 @@
 #include <algorithm>
 
 GamepadInput::GamepadInput(Input* window, std::ostream& console)
-    : window(window)
+    : ForwardingInput(window)
     , console(console)
 {
 }
@@ -61,15 +61,3 @@ bool GamepadInput::keyDown(int key) const
             return true;
     return false;
 }
-
-bool GamepadInput::mouseButtonDown(int button) const { return window->mouseButtonDown(button); }
-
-void GamepadInput::cursorPos(double& x, double& y) const { window->cursorPos(x, y); }
-
-void GamepadInput::setCursorPos(double x, double y) { window->setCursorPos(x, y); }
-
-void GamepadInput::windowSize(int& width, int& height) const { window->windowSize(width, height); }
-
-void GamepadInput::framebufferSize(int& width, int& height) const { window->framebufferSize(width, height); }
-
-void GamepadInput::setTitle(const std::string& title) { window->setTitle(title); }

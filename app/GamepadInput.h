@@ -1,6 +1,6 @@
 #pragma once
 #include "scene/GameKeys.h"
-#include "scene/Input.h"
+#include "scene/ForwardingInput.h"
 
 #include <iostream>
 #include <string>
@@ -20,7 +20,7 @@ class Match;
 // and any further pad every turn. Without a followed match every pad plays.
 // The other keys (camera, keys card) count from every pad, whoever's turn it
 // is. No GLFW call: GlfwGamepads feeds it.
-class GamepadInput : public Input {
+class GamepadInput : public ForwardingInput {
 public:
     static constexpr unsigned SeatedPads = 2; // pads bound to one player each
 
@@ -42,12 +42,6 @@ public:
     void hold(int id, const KeySet& keys);
 
     bool keyDown(int key) const override;
-    bool mouseButtonDown(int button) const override;
-    void cursorPos(double& x, double& y) const override;
-    void setCursorPos(double x, double y) override;
-    void windowSize(int& width, int& height) const override;
-    void framebufferSize(int& width, int& height) const override;
-    void setTitle(const std::string& title) override;
 
 private:
     struct Pad {
@@ -57,7 +51,6 @@ private:
     };
     bool playsTurn(std::size_t rank) const;
 
-    Input* window;
     std::ostream& console;
     const Match* match = nullptr;
     std::vector<Pad> pads; // by id, ascending

@@ -3,7 +3,7 @@
 #include "game/Match.h"
 
 TurnInput::TurnInput(Input* window)
-    : window(window)
+    : ForwardingInput(window)
 {
 }
 
@@ -48,15 +48,3 @@ bool TurnInput::keyDown(int key) const
         return window->keyDown(key);
     return seats[match->current].keys[key];
 }
-
-bool TurnInput::mouseButtonDown(int button) const { return window->mouseButtonDown(button); }
-
-void TurnInput::cursorPos(double& x, double& y) const { window->cursorPos(x, y); }
-
-void TurnInput::setCursorPos(double x, double y) { window->setCursorPos(x, y); }
-
-void TurnInput::windowSize(int& width, int& height) const { window->windowSize(width, height); }
-
-void TurnInput::framebufferSize(int& width, int& height) const { window->framebufferSize(width, height); }
-
-void TurnInput::setTitle(const std::string& title) { window->setTitle(title); }

@@ -1,7 +1,7 @@
 #pragma once
 #include "game/ComputerLevel.h"
 #include "scene/GameKeys.h"
-#include "scene/Input.h"
+#include "scene/ForwardingInput.h"
 
 #include <vector>
 
@@ -17,7 +17,7 @@ class Match;
 // holds for a player whose turn it is not are never seen either. Without a
 // followed match, or for players the computer does not play, this is the
 // window itself. Changes nothing in the match.
-class TurnInput : public Input {
+class TurnInput : public ForwardingInput {
 public:
     // `window` must outlive this input.
     explicit TurnInput(Input* window);
@@ -40,12 +40,6 @@ public:
     void hold(unsigned player, const KeySet& keys);
 
     bool keyDown(int key) const override;
-    bool mouseButtonDown(int button) const override;
-    void cursorPos(double& x, double& y) const override;
-    void setCursorPos(double x, double y) override;
-    void windowSize(int& width, int& height) const override;
-    void framebufferSize(int& width, int& height) const override;
-    void setTitle(const std::string& title) override;
 
 private:
     struct Seat {
@@ -55,7 +49,6 @@ private:
     };
     Seat& seat(unsigned player);
 
-    Input* window;
     const Match* match = nullptr;
     std::vector<Seat> seats; // grown on demand, one per player number used
 };

@@ -7,7 +7,7 @@ constexpr unsigned SecondPlayer = 1;
 }
 
 SeatInput::SeatInput(Input* window)
-    : window(window)
+    : ForwardingInput(window)
 {
 }
 

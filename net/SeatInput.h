@@ -1,6 +1,6 @@
 #pragma once
 #include "scene/GameKeys.h"
-#include "scene/Input.h"
+#include "scene/ForwardingInput.h"
 
 class Match;
 
@@ -16,7 +16,7 @@ class Match;
 //   nothing there; the rules do not run on that side, so its game keys move
 //   nothing (they only put the keys card away).
 // Everything else passes through from the window.
-class SeatInput : public Input {
+class SeatInput : public ForwardingInput {
 public:
     enum class Mode { Local, Host, Joining };
 
@@ -28,15 +28,8 @@ public:
     void joining();
 
     bool keyDown(int key) const override;
-    bool mouseButtonDown(int button) const override { return window->mouseButtonDown(button); }
-    void cursorPos(double& x, double& y) const override { window->cursorPos(x, y); }
-    void setCursorPos(double x, double y) override { window->setCursorPos(x, y); }
-    void windowSize(int& width, int& height) const override { window->windowSize(width, height); }
-    void framebufferSize(int& width, int& height) const override { window->framebufferSize(width, height); }
-    void setTitle(const std::string& title) override { window->setTitle(title); }
 
 private:
-    Input* window;
     Mode mode = Mode::Local;
     const Match* match = nullptr;
     const KeySet* remote = nullptr;

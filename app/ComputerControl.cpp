@@ -52,12 +52,17 @@ void ComputerControl::setComputer(unsigned player, std::optional<ComputerLevel> 
 {
     if (player >= players.size())
         return;
-    input.setComputer(player, level.has_value());
     if (level) {
         input.setComputerLevel(player, *level);
         players[player].setSkill(skillOf(*level));
     }
-    players[player].restartTurn();
+    // A hand-over between the person and the computer restarts the turn's
+    // plan; a new level for a computer that plays on takes effect from its
+    // next aim, and a shot it is charging goes on.
+    if (computerPlays(player) != level.has_value()) {
+        input.setComputer(player, level.has_value());
+        players[player].restartTurn();
+    }
     out << "Player " << player + 1;
     if (level)
         out << ": computer (" << levelName(*level) << ")" << std::endl;

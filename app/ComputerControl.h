@@ -23,7 +23,8 @@ struct HeightField;
 // Each frame, before the match's update, every player the computer plays
 // thinks (ComputerPlayer) and its keys go to the TurnInput, which gives them
 // to the rules in that player's turns instead of the person's. A computer
-// switched on in the middle of a turn plans that turn afresh.
+// switched on in the middle of a turn plans that turn afresh; one that only
+// changes level plays on and aims at the new level from its next aim.
 class ComputerControl {
 public:
     static constexpr int SecondPlayerKey = GLFW_KEY_C;

@@ -44,7 +44,7 @@ void GamepadInput::hold(int id, const KeySet& keys)
 
 bool GamepadInput::playsTurn(std::size_t rank) const
 {
-    if (match == nullptr || pads.size() < 2 || rank >= SeatedPads)
+    if (match == nullptr || match->gameOver || pads.size() < 2 || rank >= SeatedPads)
         return true;
     return match->current == rank;
 }

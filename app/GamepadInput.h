@@ -17,7 +17,8 @@ class Match;
 // turn (isGameKey) count from the pads that play the followed match's
 // current player: with one pad, that pad plays every turn; with two or more,
 // the first plays player 1's turns (`current` 0), the second player 2's,
-// and any further pad every turn. Without a followed match every pad plays.
+// and any further pad every turn. Without a followed match, and once it is
+// decided (B or Start may then cut the victory hold short), every pad plays.
 // The other keys (camera, keys card) count from every pad, whoever's turn it
 // is. No GLFW call: GlfwGamepads feeds it.
 class GamepadInput : public ForwardingInput {

@@ -24,7 +24,8 @@ void pollGamepads(GamepadInput& pads)
 {
     for (int id = GLFW_JOYSTICK_1; id <= GLFW_JOYSTICK_LAST; ++id) {
         GLFWgamepadstate state;
-        if (glfwJoystickIsGamepad(id) == GLFW_TRUE && glfwGetGamepadState(id, &state) == GLFW_TRUE) {
+        // False for an absent joystick and for one without a gamepad mapping.
+        if (glfwGetGamepadState(id, &state) == GLFW_TRUE) {
             if (!pads.connected(id)) {
                 const char* name = glfwGetGamepadName(id);
                 pads.connect(id, name != nullptr ? name : "unnamed gamepad");

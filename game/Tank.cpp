@@ -40,6 +40,16 @@ Tank::~Tank()
 
 glm::vec3 Tank::origin() const { return glm::vec3(model * Origin); }
 
+void Tank::leaveTracks() const
+{
+    if (scene == nullptr || scene->wheelTrack == nullptr || scene->ground == nullptr)
+        return;
+    for (const float side : {TrackOffset, -TrackOffset}) {
+        const glm::vec4 q = model * glm::vec4(0.0f, 0.0f, side, 1.0f);
+        scene->wheelTrack->emit(glm::vec3(q.x, q.y, scene->ground->heightAt(q.x, q.y)));
+    }
+}
+
 glm::mat4 Tank::muzzleMatrix() const { return glm::translate(model * turret->model * gun->model, MuzzleOffset); }
 
 void Tank::update(double dt)
@@ -62,12 +72,7 @@ void Tank::update(double dt)
         const glm::vec4 p = model * Origin;
         const float h = scene->ground->heightAt(p.x, p.y);
         model = glm::translate(model, glm::vec3(0.0f, h - p.z, 0.0f));
-        for (const float side : {TrackOffset, -TrackOffset}) {
-            if (scene->wheelTrack == nullptr)
-                break;
-            const glm::vec4 q = model * glm::vec4(0.0f, 0.0f, side, 1.0f);
-            scene->wheelTrack->emit(glm::vec3(q.x, q.y, scene->ground->heightAt(q.x, q.y)));
-        }
+        leaveTracks();
     }
 
     double turn = 0.0;

@@ -28,6 +28,11 @@ public:
     void update(double dt) override;
     void setExtraUniforms() override;
 
+    // Emits the two track marks where the hull stands now, on the ground
+    // under local z = +-TrackOffset; nothing without the scene's wheel track
+    // or ground. A driving frame calls it; so does a network match's joining
+    // side for a tank the host moved.
+    void leaveTracks() const;
     // translate(hull.model * turret.model * gun.model, (-1.7, 0.9, 0)): where a
     // shell leaves the barrel, oriented like the gun.
     glm::mat4 muzzleMatrix() const;

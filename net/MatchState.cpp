@@ -61,16 +61,6 @@ struct Hash {
     }
 };
 
-void leaveTracks(const Tank& tank, Scene& scene)
-{
-    if (scene.wheelTrack == nullptr || scene.ground == nullptr)
-        return;
-    for (const float side : {Tank::TrackOffset, -Tank::TrackOffset}) {
-        const glm::vec4 q = tank.model * glm::vec4(0.0f, 0.0f, side, 1.0f);
-        scene.wheelTrack->emit(glm::vec3(q.x, q.y, scene.ground->heightAt(q.x, q.y)));
-    }
-}
-
 void applyShell(const std::optional<ShellState>& state, Match& match)
 {
     Scene* scene = match.scene;
@@ -169,7 +159,7 @@ bool applyMatch(const MatchState& state, Match& match)
         const bool moved = hull[3] != tank.model[3];
         tank.model = hull;
         if (moved && !t.offGround && match.scene != nullptr)
-            leaveTracks(tank, *match.scene);
+            tank.leaveTracks();
     }
     match.current = state.current;
     match.timer = state.timer;

@@ -1,8 +1,11 @@
 #include "net/Message.h"
 
+#include "base/Finite.h"
 #include "net/Wire.h"
+#include "scene/GameKeys.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -18,7 +21,8 @@ enum class Type : std::uint8_t {
     Marks = 22
 };
 
-constexpr std::uint16_t KeyBits = (1u << 10) - 1;
+static_assert(std::size(GameKeyCodes) <= 16, "the game keys travel as 16 bits");
+constexpr std::uint16_t KeyBits = (1u << std::size(GameKeyCodes)) - 1;
 constexpr std::uint8_t TankOffGround = 1, TankHull = 2, TankTurret = 4, TankGun = 8, TankHealth = 16;
 constexpr std::uint8_t MatchGameOver = 1, MatchDrawn = 2, MatchShell = 4, MatchShellLaunched = 8;
 constexpr std::uint8_t EventUnderWater = 1, EventNowhere = 2;
@@ -26,7 +30,6 @@ constexpr int LastEventKind = static_cast<int>(MatchEvent::Kind::Decided);
 
 bool within(double value, double bound) { return std::isfinite(value) && std::fabs(value) <= bound; }
 bool seconds(double value) { return std::isfinite(value) && value >= 0.0 && value <= MaxSeconds; }
-bool positionKnown(const glm::vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 void putMatrix(WireWriter& out, const glm::mat4& m)
 {
@@ -137,7 +140,7 @@ struct Encoder {
         out.u8(std::uint8_t(Type::Events));
         out.u8(static_cast<std::uint8_t>(m.events.size()));
         for (const MatchEvent& e : m.events) {
-            const bool known = positionKnown(e.position);
+            const bool known = allFinite(e.position);
             out.u8(static_cast<std::uint8_t>(e.kind));
             out.u8(std::uint8_t((e.underWater ? EventUnderWater : 0) | (known ? 0 : EventNowhere)));
             out.u8(static_cast<std::uint8_t>(e.tank));
@@ -194,7 +197,7 @@ std::optional<Message> decodeSnapshot(WireReader& in)
         valid = valid && seconds(shell.power);
         s.shell = shell;
     }
-    if (!valid || !in.ok || !in.atEnd())
+    if (!valid)
         return std::nullopt;
     return Message(std::move(m));
 }
@@ -226,7 +229,7 @@ std::optional<Message> decodeEvents(WireReader& in)
         e.amount = amount;
         m.events.push_back(e);
     }
-    if (!valid || !in.ok || !in.atEnd())
+    if (!valid)
         return std::nullopt;
     return Message(std::move(m));
 }
@@ -243,7 +246,7 @@ std::optional<Message> decodeTrail(WireReader& in)
     valid = valid && count >= 1 && count <= MaxTrailDots;
     for (std::size_t k = 0; valid && in.ok && k < count; ++k)
         m.dots.push_back(getVec3(in, valid));
-    if (!valid || !in.ok || !in.atEnd())
+    if (!valid)
         return std::nullopt;
     return Message(std::move(m));
 }
@@ -260,7 +263,7 @@ std::optional<Message> decodeScorch(WireReader& in)
         valid = valid && within(mark.x, MaxCoordinate) && within(mark.y, MaxCoordinate);
         m.marks.push_back(mark);
     }
-    if (!valid || !in.ok || !in.atEnd())
+    if (!valid)
         return std::nullopt;
     return Message(std::move(m));
 }
@@ -272,7 +275,7 @@ std::optional<Message> decodeMarks(WireReader& in)
     bool valid = count >= 1 && count <= MaxMarks;
     for (std::size_t k = 0; valid && in.ok && k < count; ++k)
         m.marks.push_back(getVec3(in, valid));
-    if (!valid || !in.ok || !in.atEnd())
+    if (!valid)
         return std::nullopt;
     return Message(std::move(m));
 }
@@ -312,16 +315,22 @@ std::optional<Message> decodeMessage(const std::uint8_t* data, std::size_t size)
         message = ChecksumMessage{in.u64()};
         break;
     case Type::Snapshot:
-        return decodeSnapshot(in);
+        message = decodeSnapshot(in);
+        break;
     case Type::Events:
-        return decodeEvents(in);
+        message = decodeEvents(in);
+        break;
     case Type::Trail:
-        return decodeTrail(in);
+        message = decodeTrail(in);
+        break;
     case Type::Scorch:
-        return decodeScorch(in);
+        message = decodeScorch(in);
+        break;
     case Type::Marks:
-        return decodeMarks(in);
+        message = decodeMarks(in);
+        break;
     }
+    // Every message is whole: a read beyond its end, or bytes left over, refuse it.
     if (!in.ok || !in.atEnd())
         return std::nullopt;
     return message;

@@ -118,6 +118,7 @@ struct SeatCase {
     unsigned current;                  // whose turn
     bool followed;                     // a match is followed
     bool seen;
+    bool decided = false;              // the match is decided: every pad may end the hold
 };
 
 } // namespace
@@ -136,6 +137,7 @@ TEST(GamepadInput, PadsPlayTheTurnsOfTheirSeats)
         {"third of three, player 1's turn", {0, 1, 2}, 2, GLFW_KEY_L, 0, true, true},
         {"third of three, player 2's turn", {0, 1, 2}, 2, GLFW_KEY_L, 1, true, true},
         {"two pads, no match followed", {0, 1}, 1, GLFW_KEY_W, 0, false, true},
+        {"second of two, Enter once the match is decided", {0, 3}, 3, GLFW_KEY_ENTER, 0, true, true, true},
     };
     for (const SeatCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +146,7 @@ TEST(GamepadInput, PadsPlayTheTurnsOfTheirSeats)
             rig.pads.connect(id, "pad " + std::to_string(id));
         rig.pads.hold(c.holder, keysOf({c.key}));
         rig.match.current = c.current;
+        rig.match.gameOver = c.decided;
         if (!c.followed)
             rig.pads.follow(nullptr);
         EXPECT_EQ(rig.pads.keyDown(c.key), c.seen);

@@ -1,12 +1,10 @@
 // The line the program prints when the match is over, from a real match.
 #include "app/MatchResult.h"
 
-#include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
 #include "game/TankAssembly.h"
 #include "game/Terrain.h"
-#include "game/Turret.h"
 #include "scene/Scene.h"
 #include "tools/scripted/ScriptedInput.h"
 

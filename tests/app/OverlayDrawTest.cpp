@@ -3,11 +3,9 @@
 
 #include "app/HudModel.h"
 #include "app/KeysCard.h"
-#include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
 #include "game/TankAssembly.h"
-#include "game/Turret.h"
 #include "gfx/ShaderProgram.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"

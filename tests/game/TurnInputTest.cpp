@@ -164,6 +164,27 @@ TEST(ComputerControl, APersonTakesOverInTheMiddleOfATurn)
     EXPECT_LT(g.shots[0].fired, 10.0);
 }
 
+// A new level for a computer that plays on changes its next aim, not the
+// shot it is charging: Space stays held through X, and its turn goes on.
+TEST(ComputerControl, ANewLevelInTheMiddleOfAChargeKeepsTheCharge)
+{
+    ComputerGame g;
+    g.addStartTanks();
+    g.start({0}, ComputerPlayer::Settings{skillOf(ComputerLevel::Easy)}, ComputerLevel::Easy);
+    for (double t = 0.0; t < 12.0 && !g.input.keyDown(GLFW_KEY_SPACE); t += 1.0 / 30)
+        g.frame(1.0 / 30);
+    ASSERT_TRUE(g.input.keyDown(GLFW_KEY_SPACE)) << "the computer charges";
+    ASSERT_TRUE(g.shots.empty());
+    g.frame(1.0 / 30, {GLFW_KEY_X});
+    EXPECT_EQ(g.lines.str(), "Player 1: computer (easy)\nPlayer 1: computer (normal)\n");
+    EXPECT_TRUE(g.input.keyDown(GLFW_KEY_SPACE)) << "still charging after the switch";
+    EXPECT_EQ(g.control->computerLevel(0), ComputerLevel::Normal);
+    for (double t = 0.0; t < 12.0 && g.shots.empty(); t += 1.0 / 30)
+        g.frame(1.0 / 30);
+    ASSERT_EQ(g.shots.size(), 1u);
+    EXPECT_EQ(g.shots[0].shooter, 0u);
+}
+
 TEST(TurnInput, SwitchingOffDropsTheComputersKeys)
 {
     GameWorld w;

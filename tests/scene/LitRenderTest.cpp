@@ -1,12 +1,11 @@
 // The lit pass through the game's generic shaders, read back from the window.
 #include "support/RenderWorld.h"
 
-#include "game/Gun.h"
 #include "game/Tank.h"
 #include "game/TankAssembly.h"
-#include "game/Turret.h"
 #include "gfx/Gl.h"
 #include "gfx/Texture.h"
+#include "scene/ColorModes.h"
 #include "support/GlContext.h"
 #include "support/TestPaths.h"
 
@@ -18,11 +17,11 @@
 
 namespace {
 
-constexpr int NeutralMode = 0;
-constexpr int ShellMode = 1;
-constexpr int TankMode = 2;
-constexpr int GroundMode = 3;
-constexpr int WaterMode = 4;
+constexpr int NeutralMode = ColorMode::Plain;
+constexpr int ShellMode = ColorMode::SelfLit;
+constexpr int TankMode = ColorMode::Tank;
+constexpr int GroundMode = ColorMode::Ground;
+constexpr int WaterMode = ColorMode::Water;
 
 const glm::vec3 Up(0, 0, 1);
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/GameKeys.h"
+#include "game/GameKeys.h"
 #include "scene/ForwardingInput.h"
 
 #include <iostream>

@@ -1,5 +1,5 @@
 #pragma once
-#include "scene/GameKeys.h"
+#include "game/GameKeys.h"
 
 // What a gamepad means to the game: the keys (GLFW_KEY_*) its sticks and
 // buttons hold, read from one GLFW gamepad state (GLFW's standard layout).

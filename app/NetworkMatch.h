@@ -12,7 +12,7 @@ struct CommandLine;
 class Frame;
 class Input;
 class Match;
-struct World;
+class World;
 
 // A network match as the game's loop runs it: this side hosts it (--host),
 // has joined it (--join), or neither, and then every call leaves the

@@ -133,7 +133,7 @@ void World::build(Input* input, AssemblyObserver* observer)
         parts.particleProgram = std::make_unique<ShaderProgram>("../shader/particle.vert", "../shader/particle.frag");
         parts.trailProgram = std::make_unique<ShaderProgram>("../shader/trail.vert", "../shader/trail.frag");
     });
-    ShaderProgram* const generic = &parts.litPrograms->full;
+    ShaderProgram* const lit = &parts.litPrograms->lit;
 
     {
         MeshArrays sphere;
@@ -145,14 +145,14 @@ void World::build(Input* input, AssemblyObserver* observer)
         TerrainParts grid;
         step("ground-grid", [&] { grid = loadHeightMap("../texture/heightmap.bmp"); });
         step("ground-upload",
-             [&] { parts.ground = named("ground", makeTerrain(grid, nullptr, parts.groundMesh, s, generic, GroundColorMode)); });
+             [&] { parts.ground = named("ground", makeTerrain(grid, nullptr, parts.groundMesh, s, lit, GroundColorMode)); });
     }
     {
         TerrainParts grid;
         step("water-grid", [&] { grid = loadHeightMap("../texture/watermap.bmp"); });
         step("water-texture", [&] { parts.textureList.push_back(std::make_unique<Texture>("../texture/water.bmp")); });
         step("water-upload",
-             [&] { parts.water = named("water", makeTerrain(grid, parts.textureList.back().get(), parts.waterMesh, s, generic, WaterColorMode)); });
+             [&] { parts.water = named("water", makeTerrain(grid, parts.textureList.back().get(), parts.waterMesh, s, lit, WaterColorMode)); });
     }
 
     TankModel tankModel;
@@ -171,8 +171,8 @@ void World::build(Input* input, AssemblyObserver* observer)
         const glm::mat4 placeA
             = glm::rotate(placeOnGround(*parts.ground, -StartX), HalfTurnDegrees * DegreesToRadians, upAxis);
         const glm::mat4 placeB = placeOnGround(*parts.ground, StartX);
-        parts.firstTank = named("first-tank", assembleTank(s, tankModel, generic, placeA));
-        parts.secondTank = named("second-tank", assembleTank(s, tankModel, generic, placeB));
+        parts.firstTank = named("first-tank", assembleTank(s, tankModel, lit, placeA));
+        parts.secondTank = named("second-tank", assembleTank(s, tankModel, lit, placeB));
     });
 
     step("camera", [&] { parts.camera = named("camera", std::make_shared<Camera>(input)); });
@@ -190,7 +190,7 @@ void World::build(Input* input, AssemblyObserver* observer)
     step("strike-effects", [&] { parts.effects = named("effects", std::make_shared<EffectLayer>(s, *parts.ground, *parts.water)); });
 
     step("match", [&] {
-        parts.match = std::make_unique<Match>(s, parts.bulletMesh.get(), generic);
+        parts.match = std::make_unique<Match>(s, parts.bulletMesh.get(), lit);
         parts.match->addTank(parts.firstTank);
         parts.match->addTank(parts.secondTank);
         parts.firstTank->active = true;
@@ -278,7 +278,7 @@ void World::release()
     parts.displayOptions.reset();
 }
 
-ShaderProgram& World::litProgram() const { return parts.litPrograms->full; }
+ShaderProgram& World::litProgram() const { return parts.litPrograms->lit; }
 
 std::vector<std::string> World::filledHolders() const
 {

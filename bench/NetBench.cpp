@@ -15,8 +15,8 @@
 #include "Clock.h"
 #include "Stats.h"
 
-#include "game/GameWorld.h"
-#include "game/MatchScript.h"
+#include "support/GameWorld.h"
+#include "support/MatchScript.h"
 #include "net/ClientSession.h"
 #include "net/HostSession.h"
 #include "net/SeatInput.h"

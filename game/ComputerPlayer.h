@@ -1,7 +1,7 @@
 #pragma once
 #include "game/ComputerLevel.h"
 #include "game/ShotSearch.h"
-#include "scene/GameKeys.h"
+#include "game/GameKeys.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>

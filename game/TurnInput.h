@@ -1,6 +1,6 @@
 #pragma once
 #include "game/ComputerLevel.h"
-#include "scene/GameKeys.h"
+#include "game/GameKeys.h"
 #include "scene/ForwardingInput.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "game/Match.h"
 #include "game/Tank.h"
-#include "net/MatchState.h"
+#include "net/MatchSync.h"
 #include "net/NetLimits.h"
 
 #include <chrono>

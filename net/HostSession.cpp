@@ -3,7 +3,7 @@
 #include "game/Bullet.h"
 #include "game/Match.h"
 #include "game/TurnInput.h"
-#include "net/MatchState.h"
+#include "net/MatchSync.h"
 #include "net/NetLimits.h"
 
 #include <algorithm>

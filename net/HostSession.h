@@ -3,7 +3,7 @@
 #include "net/FieldHistory.h"
 #include "net/Message.h"
 #include "net/NetLimits.h"
-#include "scene/GameKeys.h"
+#include "game/GameKeys.h"
 
 #include <cstdint>
 #include <iosfwd>

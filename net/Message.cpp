@@ -2,7 +2,7 @@
 
 #include "base/Finite.h"
 #include "net/Wire.h"
-#include "scene/GameKeys.h"
+#include "game/GameKeys.h"
 
 #include <cmath>
 #include <iterator>

@@ -10,7 +10,7 @@ const char* const FragmentPath = "../shader/generic.frag";
 } // namespace
 
 LitPrograms::LitPrograms()
-    : full(VertexPath, FragmentPath)
+    : lit(VertexPath, FragmentPath)
     , calm(VertexPath, FragmentPath, CalmDefines)
     , plain(VertexPath, FragmentPath, PlainDefines)
     , calmPlain(VertexPath, FragmentPath, std::string(CalmDefines) + PlainDefines)
@@ -19,6 +19,6 @@ LitPrograms::LitPrograms()
 
 void LitPrograms::attachTo(Scene& scene) const
 {
-    scene.setCalmVariant(&full, &calm);
+    scene.setCalmVariant(&lit, &calm);
     scene.setPlainVariants(&plain, &calmPlain);
 }

@@ -27,7 +27,7 @@ public:
     // with scene.setCalmVariant(nullptr, nullptr) first).
     void attachTo(Scene& scene) const;
 
-    ShaderProgram full;      // every term: what the lit objects are made for
+    ShaderProgram lit;       // every term: what the lit objects are made for
     ShaderProgram calm;      // without the strike terms, while nothing is struck
     ShaderProgram plain;     // without the colour texture, for materials that do not read it
     ShaderProgram calmPlain; // without either

@@ -36,25 +36,25 @@ void Scene::render()
 
 namespace {
 
-// Whether draws whose vertex arrays were made for `full` can draw with
-// `variant`: every attribute the variant reads sits where `full` has it (one
+// Whether draws whose vertex arrays were made for `lit` can draw with
+// `variant`: every attribute the variant reads sits where `lit` has it (one
 // it leaves out, such as the texture coordinates without the texture's
 // lookup, is -1).
-bool sameAttributes(const ShaderProgram* full, const ShaderProgram* variant)
+bool sameAttributes(const ShaderProgram* lit, const ShaderProgram* variant)
 {
-    if (full == nullptr || variant == nullptr)
+    if (lit == nullptr || variant == nullptr)
         return false;
-    const auto fits = [](GLint inFull, GLint inVariant) { return inVariant == -1 || inVariant == inFull; };
-    const ProgramLocations& f = full->locations();
+    const auto fits = [](GLint inLit, GLint inVariant) { return inVariant == -1 || inVariant == inLit; };
+    const ProgramLocations& f = lit->locations();
     const ProgramLocations& v = variant->locations();
     return fits(f.position, v.position) && fits(f.normal, v.normal) && fits(f.uv, v.uv);
 }
 
 } // namespace
 
-void Scene::setCalmVariant(const ShaderProgram* full, const ShaderProgram* calm)
+void Scene::setCalmVariant(const ShaderProgram* lit, const ShaderProgram* calm)
 {
-    strikeProgram = sameAttributes(full, calm) ? full : nullptr;
+    strikeProgram = sameAttributes(lit, calm) ? lit : nullptr;
     calmProgram = strikeProgram != nullptr ? calm : nullptr;
     plainProgram = calmPlainProgram = nullptr;
 }

@@ -51,19 +51,19 @@ public:
     // What strikes add to every lit draw; set by the strike effects.
     StrikeLight strikeLight;
 
-    // Lit draws made for `full` use `calm`, the same program built without
+    // Lit draws made for `lit` use `calm`, the same program built without
     // the strike terms, while strikeLight is dark. Both are owned elsewhere
     // and outlive the scene's draws. A `calm` that takes the vertex
-    // attributes at other locations than `full` (the draws' vertex arrays
-    // are made for those of `full`) is not used; null `calm` clears the pair.
+    // attributes at other locations than `lit` (the draws' vertex arrays
+    // are made for those of `lit`) is not used; null `calm` clears the pair.
     // Forgets the plain variants (set them again afterwards).
-    void setCalmVariant(const ShaderProgram* full, const ShaderProgram* calm);
-    // Lit draws made for the `full` of setCalmVariant whose material does not
+    void setCalmVariant(const ShaderProgram* lit, const ShaderProgram* calm);
+    // Lit draws made for the `lit` of setCalmVariant whose material does not
     // read the colour texture (readsColorTexture) use `plain`, the same
     // program built without that lookup, or `calmPlain`, built without the
     // strike terms as well, while strikeLight is dark. Owned elsewhere, they
     // outlive the scene's draws; one that takes the vertex attributes at other
-    // locations than `full`, or null, is not used.
+    // locations than `lit`, or null, is not used.
     void setPlainVariants(const ShaderProgram* plain, const ShaderProgram* calmPlain);
     // Whether the lit program's material `colorMode` reads the colour
     // texture: the shell's and the water's do.

@@ -10,14 +10,14 @@ class Mesh;
 class Scene;
 class ShaderProgram;
 
-// Texture units shared by every lit draw and the generic shader.
+// Texture units shared by every lit draw and the lit shader (generic.frag).
 constexpr GLint ColorTextureUnit = 0;
 constexpr GLint ShadowMapUnit = 1;
 constexpr GLint ScorchMapUnit = 2;
 
 // Base of every world object: a mesh drawn with a program, a model matrix
 // relative to the parent (to the world for top-level objects), the colour
-// mode sent to the generic shader, and owned children.
+// mode sent to the lit shader, and owned children.
 //
 // Matrices are column-major and act on column vectors; the world is z-up.
 // `mesh`, `program` and `scene` are owned elsewhere and outlive the object;

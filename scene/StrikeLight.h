@@ -4,7 +4,7 @@
 #include <glm/vec4.hpp>
 
 // What strikes add to the lit pass: every lit draw (SceneObject::render)
-// hands these to the generic shader. Set by the strike effects; all zero (no
+// hands these to the lit shader (generic.frag). Set by the strike effects; all zero (no
 // flash, no scorch map) without them and before the first scorch mark.
 struct StrikeLight {
     // A strike's flash: a point light at world xyz with strength w; a

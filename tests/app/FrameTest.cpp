@@ -11,7 +11,7 @@
 #include "game/Match.h"
 #include "game/Tank.h"
 #include "game/Terrain.h"
-#include "robust/LiveWorld.h"
+#include "support/LiveWorld.h"
 #include "scene/Camera.h"
 #include "scene/Keys.h"
 #include "scene/Scene.h"

@@ -5,7 +5,7 @@
 #include "OpenError.h"
 #include "audio/AlSoundOutput.h"
 #include "fx/GameSounds.h"
-#include "game/GameWorld.h"
+#include "support/GameWorld.h"
 #include "scene/Camera.h"
 #include "scene/Keys.h"
 #include "support/TestPaths.h"

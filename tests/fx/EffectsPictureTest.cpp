@@ -255,10 +255,10 @@ TEST_F(StrikePicture, AStrikeLeavesAScorchMarkWhereItStruckAndNowhereElse)
 
 TEST_F(StrikePicture, UntilSomethingIsStruckTheSceneDrawsWithoutTheStrikeTermsAndLooksTheSame)
 {
-    const ShaderProgram& full = world.genericProgram;
+    const ShaderProgram& lit = world.litProgram;
     const ShaderProgram& calm = world.calmProgram;
     // A material that reads the colour texture, so that only the strike terms decide.
-    auto drawsWith = [&] { return &world.scene.litProgram(full, ColorMode::Water); };
+    auto drawsWith = [&] { return &world.scene.litProgram(lit, ColorMode::Water); };
     EXPECT_EQ(drawsWith(), &calm) << "nothing struck yet";
     EXPECT_EQ(&world.scene.litProgram(calm, ColorMode::Water), &calm);
     EXPECT_EQ(world.calmProgram.locations().scorchMap, -1) << "the variant reads no scorch map";
@@ -268,23 +268,23 @@ TEST_F(StrikePicture, UntilSomethingIsStruckTheSceneDrawsWithoutTheStrikeTermsAn
     world.add(quadArrays({0.5f, 0.0f, 0.3f}, {1, 0, 0}, {0, 1, 0}, Up), NeutralMode);
     world.renderFrame();
     const std::vector<std::uint8_t> calmPicture = readColors();
-    world.scene.setCalmVariant(&full, nullptr);
-    EXPECT_EQ(drawsWith(), &full);
+    world.scene.setCalmVariant(&lit, nullptr);
+    EXPECT_EQ(drawsWith(), &lit);
     world.renderFrame();
     EXPECT_TRUE(readColors() == calmPicture) << "the strike terms add nothing before a strike";
-    world.scene.setCalmVariant(&full, &calm);
+    world.scene.setCalmVariant(&lit, &calm);
 
-    // The flash, then the mark it leaves: the full program from the strike on.
+    // The flash, then the mark it leaves: the lit program itself from the strike on.
     effects->follow({strikeAt(glm::vec3(1.0f, 0.5f, 0.0f))});
-    EXPECT_EQ(drawsWith(), &full) << "a mark";
+    EXPECT_EQ(drawsWith(), &lit) << "a mark";
     age(4.0);
-    EXPECT_EQ(drawsWith(), &full) << "the flash is over, the mark stays";
+    EXPECT_EQ(drawsWith(), &lit) << "the flash is over, the mark stays";
     effects.reset();
     EXPECT_EQ(drawsWith(), &calm) << "without the effects nothing is struck";
 
-    // A flash alone (no mark) lights every surface: the full program while it lasts.
+    // A flash alone (no mark) lights every surface: the lit program itself while it lasts.
     world.scene.strikeLight.flash = glm::vec4(0.0f, 0.0f, 1.0f, 2.0f);
-    EXPECT_EQ(drawsWith(), &full);
+    EXPECT_EQ(drawsWith(), &lit);
     world.scene.strikeLight.flash.w = 0.0f;
     EXPECT_EQ(drawsWith(), &calm);
 }
@@ -300,12 +300,12 @@ TEST_F(EffectsPicture, AVariantThatTakesItsAttributesElsewhereIsNotUsed)
                            "void main() { gl_Position = MVP * vec4(position, 1.0); normalU = vec4(normal, 0.0);"
                            " toLightV = vec4(0.0); }\n";
     const ShaderProgram moved(path, "../shader/generic.frag", "#define STRIKE_LIGHT 0\n");
-    ASSERT_NE(moved.locations().position, world.genericProgram.locations().position);
-    world.scene.setCalmVariant(&world.genericProgram, &moved);
-    EXPECT_EQ(&world.scene.litProgram(world.genericProgram, ColorMode::Water), &world.genericProgram);
-    world.scene.setCalmVariant(&world.genericProgram, &world.calmProgram);
+    ASSERT_NE(moved.locations().position, world.litProgram.locations().position);
+    world.scene.setCalmVariant(&world.litProgram, &moved);
+    EXPECT_EQ(&world.scene.litProgram(world.litProgram, ColorMode::Water), &world.litProgram);
+    world.scene.setCalmVariant(&world.litProgram, &world.calmProgram);
     world.scene.setPlainVariants(&moved, &moved);
-    EXPECT_EQ(&world.scene.litProgram(world.genericProgram, ColorMode::Ground), &world.calmProgram);
+    EXPECT_EQ(&world.scene.litProgram(world.litProgram, ColorMode::Ground), &world.calmProgram);
     std::remove(path.c_str());
 }
 
@@ -328,7 +328,7 @@ TEST_F(StrikePicture, TheFlashLightsTheGroundForAFractionOfASecond)
 TEST_F(StrikePicture, TheBurstShowsOverTheStrikeBehindWhatStandsBeforeIt)
 {
     // The state compared below holds the current program: one program before and after the strike.
-    world.scene.setCalmVariant(&world.genericProgram, nullptr);
+    world.scene.setCalmVariant(&world.litProgram, nullptr);
     world.scene.add(effects);
     const glm::vec3 struck(1.5f, 0.5f, 0.0f);
     // A wall between the camera (0, -6, 8) and a second strike at (-1.5, 1.5).

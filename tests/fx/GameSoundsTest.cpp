@@ -5,7 +5,7 @@
 
 #include "fx/GameSounds.h"
 #include "game/Bullet.h"
-#include "game/MatchScript.h"
+#include "support/MatchScript.h"
 #include "scene/Camera.h"
 #include "scene/Keys.h"
 

@@ -3,7 +3,7 @@
 // the input seam: a GameWorld whose scene reads a TurnInput over the scripted
 // keyboard, whose rules frame runs a ComputerControl before the match, and a
 // log of every shot and of where each tank stood.
-#include "GameWorld.h"
+#include "support/GameWorld.h"
 
 #include "app/ComputerControl.h"
 #include "game/TurnInput.h"

@@ -1,6 +1,6 @@
 // What the match reports about each update: every event of every frame, in
 // order, for scripted matches (frames that report nothing are checked too).
-#include "MatchScript.h"
+#include "support/MatchScript.h"
 
 #include "game/Bullet.h"
 

@@ -2,7 +2,7 @@
 // a synthetic map: flat dry ground at 0.5 crossed by a river (ground 0.2
 // under water at 0.4) between x = -1.5 and -0.5. The first tank starts at
 // (-3, 0) facing +x, the second at (3, 0) facing -x.
-#include "GameWorld.h"
+#include "support/GameWorld.h"
 
 #include "app/MatchResult.h"
 #include "game/Bullet.h"

@@ -1,6 +1,6 @@
 // A shell's flight without GL: the strike rule, the prediction of a shot, and
 // how little the landing point depends on the frame rate.
-#include "GameWorld.h"
+#include "support/GameWorld.h"
 
 #include "game/Bullet.h"
 #include "game/HeightField.h"

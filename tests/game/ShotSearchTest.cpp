@@ -1,6 +1,6 @@
 // The search for the charge that lands a shot on a point: on level ground, on
 // raised ground, behind a ridge, and however the flights are spread over calls.
-#include "GameWorld.h"
+#include "support/GameWorld.h"
 
 #include "game/ShellFlight.h"
 #include "game/ShotSearch.h"

@@ -1,6 +1,6 @@
 #include "NetPair.h"
 
-#include "game/MatchScript.h"
+#include "support/MatchScript.h"
 
 #include "game/Bullet.h"
 

@@ -2,7 +2,7 @@
 // A host and those who join it, each with a GL-free world of its own, in one
 // process over 127.0.0.1, stepped frame by frame the way the game's loop
 // steps them.
-#include "game/GameWorld.h"
+#include "support/GameWorld.h"
 
 #include "net/ClientSession.h"
 #include "net/HostSession.h"

@@ -6,7 +6,7 @@
 // raises a GL error or asks GL for a uniform or attribute location by name
 // (programs look them up once, when they are linked).
 #include "GlObjects.h"
-#include "LiveWorld.h"
+#include "support/LiveWorld.h"
 
 #include "app/DisplayOptions.h"
 #include "game/Bullet.h"

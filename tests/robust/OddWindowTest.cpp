@@ -3,7 +3,7 @@
 // several seconds from a stalled machine. Afterwards the real World must
 // still draw correctly: finite camera matrices, the viewport on the
 // framebuffer, no GL error, a picture on screen.
-#include "LiveWorld.h"
+#include "support/LiveWorld.h"
 #include "Picture.h"
 
 #include "game/Bullet.h"
@@ -14,7 +14,7 @@
 #include "scene/Camera.h"
 #include "scene/Keys.h"
 #include "scene/Scene.h"
-#include "support/Finite.h"
+#include "base/Finite.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 //   BRIMVOLLEY_SOAK_MINUTES=30 bash scripts/with-display.sh ctest --test-dir build -V -R robust_soak_test
 // BRIMVOLLEY_SOAK_SEED picks another player.
 #include "HeapCount.h"
-#include "LiveWorld.h"
+#include "support/LiveWorld.h"
 
 #include "app/DisplayOptions.h"
 #include "game/Bullet.h"
@@ -25,7 +25,7 @@
 #include "scene/Keys.h"
 #include "scene/Scene.h"
 #include "scene/WheelTrack.h"
-#include "support/Finite.h"
+#include "base/Finite.h"
 #include "tools/support/ProcessMemory.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // square on screen, and that the same input does the same at any frame rate.
 #include "scene/Camera.h"
 #include "scene/Keys.h"
-#include "support/Finite.h"
+#include "base/Finite.h"
 #include "tools/scripted/ScriptedInput.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,4 +1,4 @@
-// The lit pass through the game's generic shaders, read back from the window.
+// The lit pass through the game's lit shaders (generic.vert, generic.frag), read back from the window.
 #include "support/RenderWorld.h"
 
 #include "game/Tank.h"
@@ -30,14 +30,14 @@ void expectNoGlError(const char* after) { EXPECT_EQ(takeGlError(), static_cast<u
 TEST(LitProgram, AcceptsEveryInputTheGameSends)
 {
     RenderWorld world;
-    const GLuint generic = world.genericProgram.id();
+    const GLuint litId = world.litProgram.id();
     for (const char* name : {"position", "normal", "uv"})
-        EXPECT_GE(glGetAttribLocation(generic, name), 0) << name;
+        EXPECT_GE(glGetAttribLocation(litId, name), 0) << name;
     // Every uniform the lit pass sets is read, but "MV", which this lighting
     // has no use for (setting a uniform the program lacks is a no-op).
     for (const char* name : {"M", "V", "MVP", "depthBiasMVP", "lightColor", "lightPower", "lightPosition",
                              "colorTexture", "shadowMap", "colorMode", "uniformColor"})
-        EXPECT_GE(glGetUniformLocation(generic, name), 0) << name;
+        EXPECT_GE(glGetUniformLocation(litId, name), 0) << name;
     const GLuint shadow = world.shadowProgram.id();
     EXPECT_GE(glGetAttribLocation(shadow, "position"), 0);
     EXPECT_GE(glGetUniformLocation(shadow, "depthMVP"), 0);
@@ -53,7 +53,7 @@ TEST(LitRender, TheSunsLightReachesTheProgramEachDrawUses)
     RenderWorld world;
     world.add(quadArrays({-4, -4, 0}, {8, 0, 0}, {0, 8, 0}, Up), GroundMode);
     world.renderFrame();
-    const ShaderProgram& used = world.scene.litProgram(world.genericProgram, GroundMode);
+    const ShaderProgram& used = world.scene.litProgram(world.litProgram, GroundMode);
     EXPECT_EQ(&used, &world.calmPlainProgram) << "nothing struck, no colour texture";
     const auto uniform = [&](const char* name) {
         glm::vec4 value(-1.0f);
@@ -152,13 +152,13 @@ TEST(LitRender, LitGroundIsFreeOfShadowAcne)
 TEST(LitRender, TankTintFollowsHealthDownToItsChildren)
 {
     RenderWorld world;
-    ShaderProgram* generic = &world.genericProgram;
+    ShaderProgram* lit = &world.litProgram;
     const Mesh* hull = world.keepMesh(quadArrays({-1, -1, 0.5f}, {2, 0, 0}, {0, 2, 0}, Up));
-    auto tank = assembleTank(&world.scene, TankModel{{}, {}, {hull}}, generic, glm::mat4(1.0f));
+    auto tank = assembleTank(&world.scene, TankModel{{}, {}, {hull}}, lit, glm::mat4(1.0f));
     // A part of the tank with its own mode 0 still draws with the hull's mode.
-    auto part = std::make_shared<SceneObject>(&world.scene, hull, generic,
+    auto part = std::make_shared<SceneObject>(&world.scene, hull, lit,
                                               glm::translate(glm::mat4(1.0f), glm::vec3(2.5f, 0, 0)), NeutralMode);
-    part->prepare(generic);
+    part->prepare(lit);
     tank->addChild(part);
     world.scene.add(tank);
 
@@ -233,7 +233,7 @@ TEST_F(TexturedLitRender, WaterIsTexturedAndSeeThrough)
 TEST_F(TexturedLitRender, MaterialsThatDoNotReadTheColourTextureDrawWithoutItsLookupAndLookTheSame)
 {
     RenderWorld world;
-    const ShaderProgram& full = world.genericProgram;
+    const ShaderProgram& lit = world.litProgram;
     struct Case {
         int mode;
         const ShaderProgram* calm;   // what draws it while nothing is struck
@@ -241,22 +241,22 @@ TEST_F(TexturedLitRender, MaterialsThatDoNotReadTheColourTextureDrawWithoutItsLo
     };
     const Case cases[] = {
         {NeutralMode, &world.calmPlainProgram, &world.plainProgram},
-        {ShellMode, &world.calmProgram, &full},
+        {ShellMode, &world.calmProgram, &lit},
         {TankMode, &world.calmPlainProgram, &world.plainProgram},
         {GroundMode, &world.calmPlainProgram, &world.plainProgram},
-        {WaterMode, &world.calmProgram, &full},
+        {WaterMode, &world.calmProgram, &lit},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(&world.scene.litProgram(full, c.mode), c.calm) << "mode " << c.mode;
+        EXPECT_EQ(&world.scene.litProgram(lit, c.mode), c.calm) << "mode " << c.mode;
     world.scene.strikeLight.flash = glm::vec4(0.0f, 0.0f, 1.0f, 2.0f);
     for (const Case& c : cases)
-        EXPECT_EQ(&world.scene.litProgram(full, c.mode), c.struck) << "mode " << c.mode << ", a flash";
+        EXPECT_EQ(&world.scene.litProgram(lit, c.mode), c.struck) << "mode " << c.mode << ", a flash";
     EXPECT_EQ(world.plainProgram.locations().colorTexture, -1) << "the lookup is left out";
     EXPECT_EQ(world.calmPlainProgram.locations().colorTexture, -1);
     EXPECT_EQ(world.calmPlainProgram.locations().strikeFlash, -1);
 
     // Every material on a textured quad, with the flash and without: the
-    // same picture as the full program (and its calm variant) draw.
+    // same picture as the lit program (and its calm variant) draw.
     for (int k = 0; k < 5; ++k)
         world.add(quadArrays({-2.4f + 1.0f * float(k), -1, 0.2f}, {0.9f, 0, 0}, {0, 2, 0}, Up), cases[k].mode,
                   texture.get());
@@ -272,8 +272,8 @@ TEST_F(TexturedLitRender, MaterialsThatDoNotReadTheColourTextureDrawWithoutItsLo
         world.scene.strikeLight.flash.w = flash;
         world.scene.setPlainVariants(&world.plainProgram, &world.calmPlainProgram);
         const std::vector<unsigned char> withVariants = picture();
-        world.scene.setCalmVariant(&full, &world.calmProgram); // forgets the plain variants
-        EXPECT_EQ(&world.scene.litProgram(full, GroundMode), flash > 0.0f ? &full : &world.calmProgram);
+        world.scene.setCalmVariant(&lit, &world.calmProgram); // forgets the plain variants
+        EXPECT_EQ(&world.scene.litProgram(lit, GroundMode), flash > 0.0f ? &lit : &world.calmProgram);
         EXPECT_TRUE(picture() == withVariants) << "flash " << flash;
     }
     expectNoGlError("render");

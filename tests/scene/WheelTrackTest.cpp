@@ -1,6 +1,6 @@
 // Track marks: the pool rules, the tanks that emit into it, and the particle
 // shaders drawing the marks. Needs the shared hidden GL window.
-#include "game/GameWorld.h"
+#include "support/GameWorld.h"
 
 #include "gfx/Mesh.h"
 #include "gfx/ShaderProgram.h"

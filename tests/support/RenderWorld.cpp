@@ -45,7 +45,7 @@ RenderWorld::RenderWorld()
     scene.setCamera(camera);
     scene.add(sun);
     scene.add(camera);
-    lit.attachTo(scene);
+    litPrograms.attachTo(scene);
 
     setGlobalGlState(Width, Height);
 }
@@ -66,8 +66,8 @@ const Mesh* RenderWorld::keepMesh(const MeshArrays& arrays, const Texture* textu
 std::shared_ptr<SceneObject> RenderWorld::add(const MeshArrays& arrays, int colorMode, const Texture* texture)
 {
     auto object
-        = std::make_shared<SceneObject>(&scene, keepMesh(arrays, texture), &genericProgram, glm::mat4(1.0f), colorMode);
-    object->prepare(&genericProgram);
+        = std::make_shared<SceneObject>(&scene, keepMesh(arrays, texture), &litProgram, glm::mat4(1.0f), colorMode);
+    object->prepare(&litProgram);
     scene.add(object);
     return object;
 }

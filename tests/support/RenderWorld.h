@@ -27,7 +27,7 @@ void writeRowBitmap(const std::string& path, const std::vector<glm::u8vec3>& pix
 
 // A small world drawn into the test window's 800 x 600 back buffer with the
 // game's shader files: the sun (first in the scene), the camera (second,
-// aimed from (0, -6, 8) at the origin), and whatever a test adds; the generic
+// aimed from (0, -6, 8) at the origin), and whatever a test adds; the
 // lit program paired with its variants as the game pairs them. Global
 // state as the game sets it: depth test and alpha blending on.
 class RenderWorld {
@@ -50,11 +50,11 @@ public:
     std::vector<std::unique_ptr<Mesh>> meshes;
     ShaderProgram shadowProgram{"../shader/shadow.vert", "../shader/shadow.frag"};
     // The game's lit program and its variants, handed to the scene as the game does.
-    LitPrograms lit;
-    ShaderProgram& genericProgram = lit.full;
-    ShaderProgram& calmProgram = lit.calm;
-    ShaderProgram& plainProgram = lit.plain;
-    ShaderProgram& calmPlainProgram = lit.calmPlain;
+    LitPrograms litPrograms;
+    ShaderProgram& litProgram = litPrograms.lit;
+    ShaderProgram& calmProgram = litPrograms.calm;
+    ShaderProgram& plainProgram = litPrograms.plain;
+    ShaderProgram& calmPlainProgram = litPrograms.calmPlain;
     ScriptedInput input;
     Scene scene;
     std::shared_ptr<Camera> camera;

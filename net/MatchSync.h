@@ -1,13 +1,15 @@
 #pragma once
 #include "net/Message.h"
-#include "scene/GameKeys.h"
+#include "game/GameKeys.h"
 
 #include <cstdint>
 
 class Input;
 class Match;
 
-// The match as the messages carry it, read from and written into a Match.
+// Keeps a Match and the messages' MatchState (net/Message.h) in step: the
+// state read from a Match, the changes between two states, a state written
+// into a Match, the checksum both sides compare, and the game keys as bits.
 
 // The state of `match` (which holds 1 to MaxTanks tanks) in the messages'
 // ranges: a hull matrix that is not finite becomes `offGround` with a zero

@@ -1,4 +1,4 @@
-#include "net/MatchState.h"
+#include "net/MatchSync.h"
 
 #include "game/Bullet.h"
 #include "game/Gun.h"

@@ -1,4 +1,4 @@
-#include "LiveWorld.h"
+#include "support/LiveWorld.h"
 
 #include "app/GlobalGlState.h"
 #include "gfx/Gl.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Pieces of scripted matches on flat synthetic maps, for tests that drive a
 // GameWorld frame by frame.
-#include "GameWorld.h"
+#include "support/GameWorld.h"
 
 #include "scene/Keys.h"
 

@@ -1,4 +1,4 @@
-#include "GameWorld.h"
+#include "support/GameWorld.h"
 
 #include "game/Bullet.h"
 #include "game/TankAssembly.h"

@@ -256,6 +256,10 @@ TEST_F(SettingsTest, AKilledWriteLeavesTheOldFileWhole)
         EXPECT_TRUE(read == first || read == second) << "kill " << k;
     }
     EXPECT_EQ(errors.str(), "");
+    // The next save clears what the killed writers left beside the file.
+    ASSERT_TRUE(SettingsFile(file).save(second, errors));
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        EXPECT_EQ(entry.path(), file);
 }
 
 TEST(SettingsPath, FollowsXdgConfigHomeThenHome)

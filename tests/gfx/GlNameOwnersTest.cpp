@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -44,22 +46,32 @@ TEST(GlNameOwnersTest, FindsTheCallsThatMakeOrDeleteNames)
     EXPECT_EQ(nameCalls("x.cpp", text), expected);
 }
 
+// The headers and sources directly in `dir`, in name order.
+std::vector<fs::path> sourceFiles(const fs::path& dir)
+{
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".h" || entry.path().extension() == ".cpp")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string contents(const fs::path& file)
+{
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST(GlNameOwnersTest, NoLayerButGfxMakesOrDeletesGlNames)
 {
     std::vector<std::string> found;
     std::size_t scanned = 0;
-    for (const char* folder : {"base", "audio", "scene", "game", "fx", "net", "app"}) {
+    for (const std::string folder : {"base", "audio", "scene", "game", "fx", "net", "app"}) {
         const fs::path dir = fs::path(sourceDir()) / folder;
         ASSERT_TRUE(fs::is_directory(dir)) << dir;
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-            const std::string extension = entry.path().extension().string();
-            if (extension != ".h" && extension != ".cpp")
-                continue;
-            std::ifstream in(entry.path());
-            std::stringstream text;
-            text << in.rdbuf();
-            const std::vector<std::string> calls
-                = nameCalls(std::string(folder) + "/" + entry.path().filename().string(), text.str());
+        for (const fs::path& file : sourceFiles(dir)) {
+            const std::vector<std::string> calls = nameCalls(folder + "/" + file.filename().string(), contents(file));
             found.insert(found.end(), calls.begin(), calls.end());
             ++scanned;
         }

@@ -193,7 +193,7 @@ void World::build(Input* input, AssemblyObserver* observer)
         parts.match = std::make_unique<Match>(s, parts.bulletMesh.get(), lit);
         parts.match->addTank(parts.firstTank);
         parts.match->addTank(parts.secondTank);
-        parts.firstTank->active = true;
+        parts.match->start();
     });
     step("sounds", [&] { parts.sounds = std::make_unique<GameSounds>(*parts.match, *parts.camera, *input); });
 

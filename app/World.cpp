@@ -294,7 +294,7 @@ void World::build(Input* input, AssemblyObserver* observer)
         p.match = std::make_unique<Match>(s, p.bulletMesh.get(), lit);
         p.match->addTank(p.firstTank.handle());
         p.match->addTank(p.secondTank.handle());
-        p.firstTank->active = true;
+        p.match->start();
     });
     step("sounds", [&] { p.sounds = std::make_unique<GameSounds>(*p.match, *p.camera, *input); });
 

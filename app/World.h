@@ -94,7 +94,8 @@ public:
     void build(Input* input, AssemblyObserver* observer = nullptr);
     void release();
     // The seed of the computer players' random choices for the builds from
-    // now on; without one they are seeded from the clock.
+    // now on; without one each build seeds them from the clock.
+    // computer().seed() tells the seed a build used.
     void seedComputer(std::uint64_t seed) { computerSeed = seed; }
 
     // The name of one of this world's scene objects, as measurements and

@@ -13,12 +13,16 @@ namespace {
 constexpr enet_uint32 WaitStepMs = 50;
 }
 
-ClientSession::ClientSession(const std::string& address, std::uint16_t port, std::ostream& out)
+ClientSession::ClientSession(const std::string& address, std::uint16_t port, std::ostream& out,
+                             SeatTokenFile tokens)
     : host(nullptr, 1, NetChannels, MaxPacketBytes, "Could not open a network socket")
     , out(out)
     , place(address + ":" + std::to_string(port))
     , port(port)
+    , tokens(std::move(tokens))
+    , token(this->tokens.load())
 {
+    levels.fill(std::uint8_t(ComputerLevel::Normal));
     ENetAddress to{};
     to.port = port;
     if (enet_address_set_host(&to, address.c_str()) != 0)
@@ -42,15 +46,24 @@ bool ClientSession::welcomed(std::uint32_t waitMs)
                 throw std::runtime_error("The host runs another version of the game");
             if (event.data == std::uint32_t(Refusal::Full))
                 throw std::runtime_error("The match at " + place + " has no free seat");
+            if (event.data == std::uint32_t(Refusal::SentAway))
+                throw std::runtime_error("The host at " + place + " sent this side away for a while");
             throw std::runtime_error(notFound());
         }
+        if (event.type == ENET_EVENT_TYPE_CONNECT)
+            sayHello();
         if (event.type != ENET_EVENT_TYPE_RECEIVE)
             continue;
         std::optional<Message> message = decodeMessage(event.packet->data, event.packet->dataLength);
         enet_packet_destroy(event.packet);
         if (message && std::holds_alternative<WelcomeMessage>(*message)) {
-            seatNow = std::get<WelcomeMessage>(*message).seat;
+            const WelcomeMessage& welcome = std::get<WelcomeMessage>(*message);
+            seatNow = welcome.seat;
             joined = true;
+            if (seatNow == Seat::SecondPlayer) {
+                token = welcome.token;
+                tokens.store(welcome.token);
+            }
             out << "Joined " << peerAddress(peer) << ":" << port << " as "
                 << (seatNow == Seat::SecondPlayer ? "player 2" : "a spectator") << std::endl;
         } else if (message) {
@@ -70,6 +83,37 @@ void ClientSession::waitForWelcome(double seconds)
             peer = nullptr;
             throw std::runtime_error(notFound());
         }
+}
+
+void ClientSession::sayHello()
+{
+    sendReliable(peer, encodeMessage(HelloMessage{token}));
+    enet_host_flush(host.get());
+}
+
+void ClientSession::forgetSeat()
+{
+    if (!token)
+        return;
+    token.reset();
+    tokens.remove();
+}
+
+bool ClientSession::follows(const MatchEvent& event)
+{
+    const unsigned bit = 1u << event.tank;
+    switch (event.kind) {
+    case MatchEvent::Kind::Launch:
+        flying = bit;
+        return true;
+    case MatchEvent::Kind::Strike:
+        if ((flying & bit) == 0)
+            return false;
+        flying &= ~bit;
+        return true;
+    default:
+        return true;
+    }
 }
 
 std::uint64_t ClientSession::bytesSent() const { return host.get()->totalSentData; }
@@ -118,6 +162,10 @@ void ClientSession::applyTo(Match& match)
                 continue;
             }
             computerBits = snapshot->state.computers;
+            for (std::size_t k = 0; k < snapshot->state.tanks.size(); ++k)
+                levels[k] = snapshot->state.tanks[k].level;
+            if (snapshot->state.shell && snapshot->state.shell->launched && flying == 0)
+                flying = 1u << snapshot->state.current; // joined while it flies
             for (unsigned k = 0; !stateSeen && k < match.tanks.size(); ++k)
                 if (!(match.tanks[k]->health > 0.0)) {
                     MatchEvent wreck;
@@ -128,9 +176,12 @@ void ClientSession::applyTo(Match& match)
                 }
             stateSeen = true;
         } else if (const auto* events = std::get_if<EventsMessage>(&message)) {
-            for (const MatchEvent& event : events->events)
-                if (event.tank < match.tanks.size())
+            for (const MatchEvent& event : events->events) {
+                if (event.tank < match.tanks.size() && follows(event))
                     match.events.push_back(event);
+                else
+                    ++broken;
+            }
         } else if (const auto* check = std::get_if<ChecksumMessage>(&message)) {
             if (check->checksum != matchChecksum(captureMatch(match)) && peer != nullptr) {
                 ++repairs;

@@ -2,6 +2,10 @@
 #include "net/EnetHost.h"
 #include "net/FieldHistory.h"
 #include "net/Message.h"
+#include "net/SeatTokenFile.h"
+#include "game/ComputerLevel.h"
+
+#include <array>
 
 #include <cstdint>
 #include <deque>
@@ -19,21 +23,28 @@ class Match;
 // applies in order what arrived (states, events, checksums) so that the
 // match's `events` list what the host's updates reported since the last
 // frame. A checksum that differs from this side's state asks the host for
-// the whole state again.
+// the whole state again. What arrived is checked against what can follow
+// before it is applied: a Strike only after its shell's launch (or a state
+// with that shell flying); anything else is dropped and counted as broken.
+//
+// Its first message says hello with the seat token it holds (from `tokens`,
+// or from an earlier welcome in this session); a welcome as player 2 gives
+// it the token, kept in memory and in `tokens` until forgetSeat().
 class ClientSession {
 public:
     // Starts to connect to ADDRESS:PORT (a host name or dotted IPv4
     // address). Throws std::runtime_error("No game found at ADDRESS:PORT",
     // ADDRESS as given) for an address that cannot be resolved.
-    ClientSession(const std::string& address, std::uint16_t port, std::ostream& out);
+    ClientSession(const std::string& address, std::uint16_t port, std::ostream& out, SeatTokenFile tokens = {});
 
     // Takes what arrived, waiting up to `waitMs` milliseconds for the first
     // of it; true once the host has seated this side, which prints
     // "Joined ADDRESS:PORT as player 2" (the host's IPv4 address; "as a
     // spectator" for a spectator's seat). Throws std::runtime_error with
     // "The host runs another version of the game", "The match at
-    // ADDRESS:PORT has no free seat" or "No game found at ADDRESS:PORT" when
-    // the host refuses or the connection fails.
+    // ADDRESS:PORT has no free seat", "The host at ADDRESS:PORT sent this
+    // side away for a while" or "No game found at ADDRESS:PORT" when the host
+    // refuses or the connection fails.
     bool welcomed(std::uint32_t waitMs);
     // welcomed() until it is true or `seconds` have passed; then throws
     // "No game found at ADDRESS:PORT".
@@ -53,6 +64,11 @@ public:
     void applyTo(Match& match);
     // Leaves the match.
     void close();
+    // The match is over for this side: the seat's token is forgotten (and
+    // its file removed).
+    void forgetSeat();
+    // The seat token this side holds, if any.
+    const std::optional<SeatToken>& seatToken() const { return token; }
 
     Seat seat() const { return seatNow; }
     // The host closed the connection or stopped answering.
@@ -61,10 +77,18 @@ public:
     int repairsAsked() const { return repairs; }
     // Whether the host's computer plays `player` (0 for player 1), as last sent.
     bool computerPlays(unsigned player) const { return player < 8 && ((computerBits >> player) & 1u) != 0; }
+    // The level the host's computer plays `player` at, as last sent.
+    ComputerLevel computerLevel(unsigned player) const
+    {
+        return player < levels.size() ? static_cast<ComputerLevel>(levels[player]) : ComputerLevel::Normal;
+    }
     std::uint64_t bytesSent() const;
 
 private:
     std::string notFound() const;
+    void sayHello();
+    // Whether `event` may follow what was applied so far (and notes it).
+    bool follows(const MatchEvent& event);
 
     EnetHost host;
     ENetPeer* peer = nullptr;
@@ -81,4 +105,8 @@ private:
     int broken = 0;
     int repairs = 0;
     std::uint16_t computerBits = 0;
+    std::array<std::uint8_t, MaxTanks> levels{};
+    unsigned flying = 0; // bit k: tank k's shell was launched and has not struck
+    SeatTokenFile tokens;
+    std::optional<SeatToken> token;
 };

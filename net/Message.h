@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,7 @@
 // beyond their bound. A decoded message is safe to apply as it stands.
 
 // Bumped whenever a message changes; a host refuses a join of another version.
-constexpr std::uint32_t ProtocolVersion = 1;
+constexpr std::uint32_t ProtocolVersion = 2;
 
 constexpr std::size_t MaxTanks = 8;
 constexpr std::size_t MaxEvents = 64;      // per Events message
@@ -43,10 +44,21 @@ struct KeysMessage {
 struct MismatchMessage {
 };
 
-// Host to a newcomer: the seat it got.
+// Player 2's seat token: 128 random bits the host gives the player it seats
+// as player 2, so that only that player takes the seat back.
+using SeatToken = std::array<std::uint8_t, 16>;
+
+// Joining side to host, its first message: the seat token it holds, if any.
+// The host seats a peer only once this has arrived.
+struct HelloMessage {
+    std::optional<SeatToken> token;
+};
+
+// Host to a newcomer: the seat it got, and for player 2 the seat's token.
 enum class Seat : std::uint8_t { SecondPlayer = 1, Spectator = 2 };
 struct WelcomeMessage {
     Seat seat = Seat::SecondPlayer;
+    SeatToken token{}; // sent with Seat::SecondPlayer only
 };
 
 // One tank as the host's rules left it: the hull's, turret's and gun's model
@@ -59,6 +71,7 @@ struct TankState {
     std::optional<glm::mat4> gun;
     std::optional<double> health;
     bool offGround = false; // with `hull` only
+    std::uint8_t level = 1; // the computer's level for this player (ComputerLevel), always sent
 };
 
 // The shell being charged or flying.
@@ -116,7 +129,7 @@ struct MarksMessage {
     std::vector<glm::vec3> marks;
 };
 
-using Message = std::variant<KeysMessage, MismatchMessage, WelcomeMessage, SnapshotMessage, EventsMessage,
+using Message = std::variant<KeysMessage, MismatchMessage, HelloMessage, WelcomeMessage, SnapshotMessage, EventsMessage,
                              ChecksumMessage, TrailMessage, ScorchMessage, MarksMessage>;
 
 // The packet bytes of a message; the caller keeps it within the limits above.

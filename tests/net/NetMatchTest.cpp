@@ -6,12 +6,15 @@
 #include "net/EnetHost.h"
 #include "net/Message.h"
 #include "net/NetLimits.h"
+#include "net/SeatTokenFile.h"
+#include "support/TestPaths.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -132,7 +135,10 @@ TEST(NetMatch, PlayerTwoLeavesAndComesBackThenLeavesForGood)
 {
     NetPair net;
     Match& host = *net.host.match;
-    Joiner& first = net.join();
+    // The seat's token kept where a game started again finds it.
+    const std::string state = makeTempDir("brimvolley-seat");
+    const SeatTokenFile tokens(state, "127.0.0.1", net.session->port());
+    Joiner& first = net.join(tokens);
     net.frames(Second / 2, W);
     first.session->close();
     first.session.reset();
@@ -146,7 +152,7 @@ TEST(NetMatch, PlayerTwoLeavesAndComesBackThenLeavesForGood)
     EXPECT_EQ(host.timer, timer) << "the turn's time stands";
     EXPECT_EQ(net.host.tanks[0]->origin(), place);
 
-    Joiner& again = net.join();
+    Joiner& again = net.join(tokens);
     EXPECT_EQ(again.session->seat(), Seat::SecondPlayer) << "the seat is taken back";
     EXPECT_EQ(again.out.str(), "Joined 127.0.0.1:" + portText(net) + " as player 2\n");
     net.frames(Second / 2, W);
@@ -163,6 +169,7 @@ TEST(NetMatch, PlayerTwoLeavesAndComesBackThenLeavesForGood)
     EXPECT_TRUE(net.session->abandoned());
     const std::string lines = net.hostOut.str();
     EXPECT_NE(lines.find("Player 2 left\nPlayer 2 left the match\n"), std::string::npos) << lines;
+    std::filesystem::remove_all(state);
 }
 
 TEST(NetMatch, TheJoiningSideNoticesTheHostGoingAway)

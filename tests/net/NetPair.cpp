@@ -29,26 +29,30 @@ void Field::follow(const Match& match)
     effects.follow(match.events);
 }
 
-NetPair::NetPair()
+NetPair::NetPair(std::size_t peersPerAddress)
     : seat(&host.input)
+    , turn(&seat)
 {
     duelMap(host);
     hostField = std::make_unique<Field>(host);
-    session = std::make_unique<HostSession>(*host.match, 0, hostOut, hostErrors, true);
+    session = std::make_unique<HostSession>(*host.match, 0, hostOut, hostErrors, true, peersPerAddress);
     session->showField(hostField->parts());
     seat.host(host.match.get(), &session->secondPlayerKeys(), session->matchRunsFlag());
-    host.scene.input = &seat;
+    turn.follow(host.match.get());
+    session->showComputers(&turn);
+    gate = std::make_unique<StandingGate>(&turn, session->matchRunsFlag());
+    host.scene.input = gate.get();
     host.rules->replaceMatchStep([this](double dt) { session->runRules(dt); });
 }
 
 NetPair::~NetPair() = default;
 
-Joiner& NetPair::join()
+Joiner& NetPair::join(const SeatTokenFile& tokens)
 {
     auto joiner = std::make_unique<Joiner>();
     duelMap(joiner->world);
     joiner->field = std::make_unique<Field>(joiner->world);
-    joiner->session = std::make_unique<ClientSession>("127.0.0.1", session->port(), joiner->out);
+    joiner->session = std::make_unique<ClientSession>("127.0.0.1", session->port(), joiner->out, tokens);
     joiner->session->showField(joiner->field->parts());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!joiner->session->welcomed(5) && std::chrono::steady_clock::now() < end)
@@ -87,4 +91,72 @@ void NetPair::frames(int count, const std::set<int>& hostKeys)
 {
     for (int k = 0; k < count; ++k)
         frame(hostKeys);
+}
+
+RawPeer::RawPeer(NetPair& net, std::uint32_t version)
+    : host(nullptr, 1, NetChannels, MaxPacketBytes, "no socket")
+{
+    ENetAddress to{};
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = net.session->port();
+    peer = enet_host_connect(host.get(), &to, NetChannels, version);
+}
+
+std::optional<std::uint32_t> RawPeer::await(NetPair& net, ENetEventType type, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        net.session->service(0.0);
+        ENetEvent event;
+        if (enet_host_service(host.get(), &event, 5) <= 0)
+            continue;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            if (std::optional<Message> m = decodeMessage(event.packet->data, event.packet->dataLength)) {
+                if (const auto* welcome = std::get_if<WelcomeMessage>(&*m))
+                    seat = welcome->seat;
+                received.push_back(std::move(*m));
+            }
+            enet_packet_destroy(event.packet);
+        }
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+            ended = event.data;
+        if (event.type == type)
+            return event.data;
+    }
+    return std::nullopt;
+}
+
+bool RawPeer::greet(NetPair& net, std::optional<SeatToken> token)
+{
+    if (!await(net, ENET_EVENT_TYPE_CONNECT))
+        return false;
+    send(encodeMessage(HelloMessage{token}));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!seat && !ended && std::chrono::steady_clock::now() < end)
+        await(net, ENET_EVENT_TYPE_RECEIVE, std::chrono::milliseconds(50));
+    return seat.has_value();
+}
+
+void RawPeer::pump()
+{
+    ENetEvent event;
+    while (enet_host_service(host.get(), &event, 0) > 0)
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            if (std::optional<Message> m = decodeMessage(event.packet->data, event.packet->dataLength))
+                received.push_back(std::move(*m));
+            enet_packet_destroy(event.packet);
+        }
+}
+
+void RawPeer::send(const std::vector<std::uint8_t>& bytes)
+{
+    sendReliable(peer, bytes);
+    enet_host_flush(host.get());
+}
+
+void RawPeer::flood(const std::vector<std::uint8_t>& bytes, int count)
+{
+    for (int k = 0; k < count; ++k)
+        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED));
+    enet_host_flush(host.get());
 }

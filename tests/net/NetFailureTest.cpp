@@ -47,7 +47,8 @@ TEST(NetFailure, StartUpRefusals)
     RawPeer other(net, ProtocolVersion + 1);
     EXPECT_EQ(other.await(net, ENET_EVENT_TYPE_DISCONNECT), std::uint32_t(Refusal::Version));
     EXPECT_EQ(net.session->matchRuns(), false) << "another version takes no seat";
-    EXPECT_EQ(out.str(), "") << "refusals print nothing on the host";
+    EXPECT_EQ(net.hostOut.str(), "Waiting for player 2 on port " + port + "\n") << "refusals print nothing on the host";
+    EXPECT_EQ(out.str(), "") << "nor on the joining side";
 }
 
 TEST(NetFailure, TheJoiningSideSaysWhyItWasRefused)

@@ -58,7 +58,7 @@ void NetworkMatch::attach(World& world, Frame& frame)
         world.overlay().showNotice(&notice);
     }
     if (joined) {
-        frame.replaceMatchStep([this, &match](double) { joined->applyTo(match); });
+        frame.replaceMatchStep([this, &match](double dt) { joined->applyTo(match, dt); });
         hostsComputers = std::make_unique<TurnInput>(seated.get());
         hostsComputers->follow(&match);
         world.overlay().showComputerPlayers(hostsComputers.get());

@@ -70,7 +70,7 @@ struct Sides {
         client = std::make_unique<ClientSession>("127.0.0.1", port, quiet);
         for (int k = 0; k < 2000 && !client->welcomed(5); ++k)
             hostSession->service(0.0);
-        joined.rules->replaceMatchStep([this](double) { client->applyTo(*joined.match); });
+        joined.rules->replaceMatchStep([this](double dt) { client->applyTo(*joined.match, dt); });
     }
 
     struct Frame {

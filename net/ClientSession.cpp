@@ -1,7 +1,9 @@
 #include "net/ClientSession.h"
 
 #include "game/Match.h"
+#include "game/Gun.h"
 #include "game/Tank.h"
+#include "game/Turret.h"
 #include "net/MatchSync.h"
 #include "net/NetLimits.h"
 
@@ -11,6 +13,14 @@
 
 namespace {
 constexpr enet_uint32 WaitStepMs = 50;
+constexpr unsigned SecondPlayer = 1;
+// Space's bit among the game keys.
+const std::uint16_t FireBit = [] {
+    for (std::size_t k = 0; k < std::size(GameKeyCodes); ++k)
+        if (GameKeyCodes[k] == GLFW_KEY_SPACE)
+            return std::uint16_t(1u << k);
+    return std::uint16_t(0);
+}();
 }
 
 ClientSession::ClientSession(const std::string& address, std::uint16_t port, std::ostream& out,
@@ -144,16 +154,21 @@ void ClientSession::sendKeys(const Input& window, const Match& match)
         return;
     const bool ours = match.current == 1 && !match.gameOver;
     const std::uint16_t keys = ours ? gameKeyBits(window) : 0;
+    keysHeld = keys;
     if (keys == keysSent)
         return;
     keysSent = keys;
-    sendReliable(peer, encodeMessage(KeysMessage{keys}));
+    sendReliable(peer, encodeMessage(KeysMessage{keys, ++keysNumber}));
     enet_host_flush(host.get());
 }
 
-void ClientSession::applyTo(Match& match)
+void ClientSession::applyTo(Match& match, double dt)
 {
     match.events.clear();
+    const bool ownTank = match.tanks.size() > SecondPlayer;
+    const TankPrediction::Pose shown =
+        ownTank ? TankPrediction::poseOf(*match.tanks[SecondPlayer]) : TankPrediction::Pose{};
+    bool snapshotArrived = false;
     for (; !arrived.empty(); arrived.pop_front()) {
         const Message& message = arrived.front();
         if (const auto* snapshot = std::get_if<SnapshotMessage>(&message)) {
@@ -162,6 +177,21 @@ void ClientSession::applyTo(Match& match)
                 continue;
             }
             computerBits = snapshot->state.computers;
+            snapshotArrived = true;
+            keysApplied = snapshot->state.keysApplied;
+            keysSeconds = snapshot->state.keysSeconds;
+            if (ownTank) {
+                const TankState& t = snapshot->state.tanks[SecondPlayer];
+                if (t.hull) {
+                    hostSecond.hull = t.hull;
+                    hostSecond.offGround = t.offGround;
+                }
+                if (t.turret)
+                    hostSecond.turret = t.turret;
+                if (t.gun)
+                    hostSecond.gun = t.gun;
+                hostSecondKnown = hostSecond.hull && hostSecond.turret && hostSecond.gun;
+            }
             for (std::size_t k = 0; k < snapshot->state.tanks.size(); ++k)
                 levels[k] = snapshot->state.tanks[k].level;
             if (snapshot->state.shell && snapshot->state.shell->launched && flying == 0)
@@ -183,7 +213,15 @@ void ClientSession::applyTo(Match& match)
                     ++broken;
             }
         } else if (const auto* check = std::get_if<ChecksumMessage>(&message)) {
-            if (check->checksum != matchChecksum(captureMatch(match)) && peer != nullptr) {
+            MatchState mine = captureMatch(match);
+            if (predicting.running()) { // the host's pose of the predicted tank
+                TankState& t = mine.tanks[SecondPlayer];
+                t.hull = hostSecond.hull;
+                t.offGround = hostSecond.offGround;
+                t.turret = hostSecond.turret;
+                t.gun = hostSecond.gun;
+            }
+            if (check->checksum != matchChecksum(mine) && peer != nullptr) {
                 ++repairs;
                 sendReliable(peer, encodeMessage(MismatchMessage{}));
             }
@@ -191,8 +229,41 @@ void ClientSession::applyTo(Match& match)
             ++broken;
         }
     }
+    predict(match, dt, snapshotArrived, shown);
     if (peer != nullptr)
         enet_host_flush(host.get());
+}
+
+TankPrediction::Pose ClientSession::hostPose() const
+{
+    return TankPrediction::Pose{*hostSecond.hull, *hostSecond.turret, *hostSecond.gun};
+}
+
+void ClientSession::predict(Match& match, double dt, bool snapshotArrived, const TankPrediction::Pose& shown)
+{
+    const bool ours = seatNow == Seat::SecondPlayer && match.tanks.size() > SecondPlayer &&
+                      match.current == SecondPlayer && !match.gameOver && hostSecondKnown &&
+                      !hostSecond.offGround && !computerPlays(SecondPlayer);
+    if (!ours) {
+        if (predicting.running()) { // the turn is over: the host's pose as it stands
+            predicting.stop();
+            Tank& tank = *match.tanks[SecondPlayer];
+            const TankPrediction::Pose pose = hostPose();
+            tank.model = pose.hull;
+            tank.turret->model = pose.turret;
+            tank.gun->model = pose.gun;
+        }
+        fired = false;
+        return;
+    }
+    Tank& tank = *match.tanks[SecondPlayer];
+    if (!predicting.running())
+        predicting.start(hostPose());
+    else if (snapshotArrived)
+        predicting.reconcile(tank, hostPose(), keysApplied, keysSeconds, shown);
+    fired = fired || (keysHeld & FireBit) != 0;
+    predicting.step(tank, keysNumber, keysHeld, dt, !fired && !match.shell);
+    predicting.show(tank, dt);
 }
 
 void ClientSession::close()

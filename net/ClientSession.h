@@ -3,6 +3,7 @@
 #include "net/FieldHistory.h"
 #include "net/Message.h"
 #include "net/SeatTokenFile.h"
+#include "net/TankPrediction.h"
 #include "game/ComputerLevel.h"
 
 #include <array>
@@ -26,6 +27,12 @@ class Match;
 // the whole state again. What arrived is checked against what can follow
 // before it is applied: a Strike only after its shell's launch (or a state
 // with that shell flying); anything else is dropped and counted as broken.
+//
+// Player 2's own tank is predicted (TankPrediction) in its turns while it
+// aims: its keys move it on this side's screen in the same frame, and each
+// snapshot reconciles the prediction with the host's state; the match's
+// other parts are shown as the host sends them. The checksum compares the
+// host's pose of that tank, not the predicted one.
 //
 // Its first message says hello with the seat token it holds (from `tokens`,
 // or from an earlier welcome in this session); a welcome as player 2 gives
@@ -53,7 +60,8 @@ public:
     // Takes what arrived; notices the host going away.
     void service();
     // Sends the game keys held in `window` while it is player 2's turn in
-    // `match` (none otherwise, and never from a spectator), when they change.
+    // `match` (none otherwise, and never from a spectator), when they change,
+    // each message numbered.
     void sendKeys(const Input& window, const Match& match);
     // What earlier turns left on the field, as the host sends it to a
     // newcomer, goes into `parts` (which must outlive the session).
@@ -61,7 +69,8 @@ public:
     // Applies what arrived to `match` (see above); the first state also
     // reports every tank already destroyed (Destroyed), so its wreck smokes. A message the match cannot
     // take (another number of tanks) is dropped and counted.
-    void applyTo(Match& match);
+    // `dt`: the frame's seconds, for the prediction.
+    void applyTo(Match& match, double dt = 0.0);
     // Leaves the match.
     void close();
     // The match is over for this side: the seat's token is forgotten (and
@@ -75,6 +84,7 @@ public:
     bool hostLost() const { return lost; }
     int brokenMessages() const { return broken; }
     int repairsAsked() const { return repairs; }
+    const TankPrediction& prediction() const { return predicting; }
     // Whether the host's computer plays `player` (0 for player 1), as last sent.
     bool computerPlays(unsigned player) const { return player < 8 && ((computerBits >> player) & 1u) != 0; }
     // The level the host's computer plays `player` at, as last sent.
@@ -89,6 +99,9 @@ private:
     void sayHello();
     // Whether `event` may follow what was applied so far (and notes it).
     bool follows(const MatchEvent& event);
+    // Player 2's tank after this frame's snapshots: predicted in its turn.
+    void predict(Match& match, double dt, bool snapshotArrived, const TankPrediction::Pose& shown);
+    TankPrediction::Pose hostPose() const;
 
     EnetHost host;
     ENetPeer* peer = nullptr;
@@ -101,6 +114,14 @@ private:
     FieldParts field;
     bool stateSeen = false;
     std::uint16_t keysSent = 0;
+    std::uint32_t keysNumber = 0; // of the last key message sent
+    std::uint16_t keysHeld = 0;   // this frame's
+    TankState hostSecond;         // player 2's tank as the host last sent it (whole)
+    bool hostSecondKnown = false;
+    std::uint32_t keysApplied = 0;
+    double keysSeconds = 0.0;
+    bool fired = false;           // Space went down in this turn: the tank stands
+    TankPrediction predicting;
     bool lost = false;
     int broken = 0;
     int repairs = 0;

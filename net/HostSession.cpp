@@ -2,6 +2,7 @@
 
 #include "game/Bullet.h"
 #include "game/Match.h"
+#include "game/Tank.h"
 #include "game/TurnInput.h"
 #include "net/MatchSync.h"
 #include "net/NetLimits.h"
@@ -20,6 +21,7 @@ constexpr int MaxEventsPerService = 4096;
 // A joining side sends a Mismatch for a checksum it was sent, and checksums
 // come ChecksumSeconds apart: one sooner than this after the last is a flood.
 constexpr double MismatchSeconds = ChecksumSeconds / 2.0;
+constexpr unsigned SecondPlayer = 1;
 
 ENetAddress bindAddress(std::uint16_t port, bool loopbackOnly)
 {
@@ -174,6 +176,8 @@ void HostSession::greet(Seated& from, const HelloMessage& hello)
         everJoined = true;
         awaySeconds = 0.0;
         keys.reset();
+        keysNumber = 0; // a new session numbers its key messages afresh
+        keysSeconds = 0.0;
         out << "Player 2 joined from " << peerAddress(peer) << std::endl;
     } else {
         out << "Spectator joined from " << peerAddress(peer) << std::endl;
@@ -232,6 +236,10 @@ void HostSession::receive(Seated& from, const ENetPacket& packet)
     } else if (const auto* pressed = std::get_if<KeysMessage>(&*message);
                pressed != nullptr && from.peer == secondPeer) {
         keys = gameKeysOf(pressed->keys);
+        if (pressed->number != keysNumber) {
+            keysNumber = pressed->number;
+            keysSeconds = 0.0;
+        }
     } else if (std::holds_alternative<MismatchMessage>(*message)) {
         if (from.sinceMismatch < MismatchSeconds) {
             broken(from);
@@ -258,6 +266,8 @@ MatchState HostSession::capture() const
             state.computers = static_cast<std::uint8_t>(state.computers | (1u << k));
         state.tanks[k].level = static_cast<std::uint8_t>(computers->computerLevel(k));
     }
+    state.keysApplied = keysNumber;
+    state.keysSeconds = float(std::min(keysSeconds, MaxSeconds));
     return state;
 }
 
@@ -284,6 +294,10 @@ void HostSession::runRules(double dt)
         match.update(dt);
     else
         match.events.clear();
+    // Player 2's tank moves in this frame's scene step with the keys of message keysNumber.
+    if (matchRuns() && match.current == SecondPlayer && match.tanks.size() > SecondPlayer &&
+        match.tanks[SecondPlayer]->active && !match.gameOver)
+        keysSeconds += dt;
 }
 
 void HostSession::publish(double dt)

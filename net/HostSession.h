@@ -66,7 +66,9 @@ public:
     // of a departed player 2's absence, of refusals and of the budgets.
     void service(double dt);
     // Sends the events of the match's last update, and every SnapshotSeconds
-    // (and with every event) its state, every ChecksumSeconds its checksum.
+    // (and with every event) its state (with player 2's last key message
+    // applied and for how long player 2's tank has moved with it), every
+    // ChecksumSeconds its checksum.
     void publish(double dt);
     // The frame's match step on the host: the rules while matchRuns(), and
     // while a launched shell flies (it comes down, the turn then waits);
@@ -130,6 +132,8 @@ private:
     std::vector<Barred> barred;
     std::optional<SeatToken> seatToken; // player 2's, once given
     KeySet keys;
+    std::uint32_t keysNumber = 0; // the number of player 2's key message in `keys`
+    double keysSeconds = 0.0;     // seconds player 2's tank has moved with them
     FieldParts field;
     const TurnInput* computers = nullptr;
     bool everJoined = false;

@@ -88,7 +88,12 @@ SeatToken getToken(WireReader& in)
 struct Encoder {
     WireWriter& out;
 
-    void operator()(const KeysMessage& m) { out.u8(std::uint8_t(Type::Keys)); out.u16(m.keys); }
+    void operator()(const KeysMessage& m)
+    {
+        out.u8(std::uint8_t(Type::Keys));
+        out.u16(m.keys);
+        out.u32(m.number);
+    }
     void operator()(const MismatchMessage&) { out.u8(std::uint8_t(Type::Mismatch)); }
     void operator()(const HelloMessage& m)
     {
@@ -138,6 +143,8 @@ struct Encoder {
                 out.f32(s.shell->start[k]);
             out.f64(s.shell->power);
         }
+        out.u32(s.keysApplied);
+        out.f32(s.keysSeconds);
     }
 
     void operator()(const TrailMessage& m)
@@ -233,6 +240,9 @@ std::optional<Message> decodeSnapshot(WireReader& in)
         valid = valid && seconds(shell.power);
         s.shell = shell;
     }
+    s.keysApplied = in.u32();
+    s.keysSeconds = in.f32();
+    valid = valid && seconds(s.keysSeconds);
     if (!valid)
         return std::nullopt;
     return Message(std::move(m));
@@ -334,6 +344,7 @@ std::optional<Message> decodeMessage(const std::uint8_t* data, std::size_t size)
     case Type::Keys: {
         KeysMessage m;
         m.keys = in.u16();
+        m.number = in.u32();
         if ((m.keys & ~KeyBits) == 0)
             message = m;
         break;

@@ -35,9 +35,11 @@ constexpr double MaxHealth = 1.0e4;        // |health|
 constexpr double MaxSeconds = 1.0e5;       // timer and charge, never negative
 
 // Joining side to host: the game keys held now, one bit per GameKeyCodes
-// entry in that order (bits beyond them are refused).
+// entry in that order (bits beyond them are refused), and the message's
+// number (1, 2, ... in the order sent).
 struct KeysMessage {
     std::uint16_t keys = 0;
+    std::uint32_t number = 0;
 };
 
 // Joining side to host: the checksum it was sent differs from its own state.
@@ -91,6 +93,10 @@ struct MatchState {
     std::uint8_t computers = 0; // bit k: the computer plays player k + 1
     std::vector<TankState> tanks; // 1 to MaxTanks
     std::optional<ShellState> shell;
+    // Player 2's last key message the host's rules have applied, and for how
+    // many seconds of player 2's tank moving they have applied it so far.
+    std::uint32_t keysApplied = 0;
+    float keysSeconds = 0.0f; // 0 to MaxSeconds
 };
 
 // Host to joining sides: the match as it stands after a frame of the rules

@@ -106,7 +106,7 @@ std::vector<std::uint8_t> bytesOf(const Message& m) { return encodeMessage(m); }
 TEST(NetMessage, EveryKindRoundTrips)
 {
     const RoundTrip table[] = {
-        {"keys", KeysMessage{0x3ff}},
+        {"keys", KeysMessage{0x3ff, 77}},
         {"no keys", KeysMessage{0}},
         {"mismatch", MismatchMessage{}},
         {"welcome player 2", WelcomeMessage{Seat::SecondPlayer}},
@@ -204,6 +204,8 @@ MatchState oneTankHealth()
     t.health = 0.5;
     t.level = 2;
     s.tanks = {t};
+    s.keysApplied = 5;
+    s.keysSeconds = 0.5f;
     return s;
 }
 
@@ -230,14 +232,15 @@ TEST(NetMessage, EachMessageHasItsFixedByteForm)
     const std::string identity = One + Zero + Zero + Zero + Zero + One + Zero + Zero + Zero + Zero + One + Zero + Zero +
                                  Zero + Zero + One;
     const RoundTrip forms[] = {
-        {"010102", KeysMessage{0x0201}},
+        {"010102" "01020304", KeysMessage{0x0201, 0x04030201}},
         {"02", MismatchMessage{}},
         {"0300", HelloMessage{}},
         {"0301" + Token, HelloMessage{countingToken()}},
         {"1001" + Token, WelcomeMessage{Seat::SecondPlayer, countingToken()}},
         {"1002", WelcomeMessage{Seat::Spectator}},
-        {"11" "00" "00" "01" "000000000000f03f" "01" "50" + Half64, SnapshotMessage{oneTankHealth()}},
-        {"11" "0c" "00" "00" "0000000000000000" "01" "20" + identity + Zero + Zero + Zero + One + Half64,
+        {"11" "00" "00" "01" "000000000000f03f" "01" "50" + Half64 + "05000000" "0000003f",
+         SnapshotMessage{oneTankHealth()}},
+        {"11" "0c" "00" "00" "0000000000000000" "01" "20" + identity + Zero + Zero + Zero + One + Half64 + Zero + Zero,
          SnapshotMessage{oneTankShellFlying()}},
         {"12" "01" "02" "00" "01" + One + "00000040" "00004040" "0000003f", EventsMessage{{damage}}},
         {"13" "0807060504030201", ChecksumMessage{0x0102030405060708ull}},
@@ -302,7 +305,8 @@ TEST(NetMessage, BrokenPacketsAreRefused)
 {
     const Message snapshot = SnapshotMessage{twoTanks()};
     const Message events = strikeEvents();
-    // Its last bytes: the shell's model (88 from the end), start (24), power (8).
+    // Its last bytes: the shell's model (96 from the end), start (32), power
+    // (16), then the keys applied (8) and their seconds (4).
     const Message shellFlying = SnapshotMessage{withShell(true)};
     const Broken table[] = {
         {"empty", KeysMessage{}, [](auto& b) { b.clear(); }},
@@ -334,13 +338,15 @@ TEST(NetMessage, BrokenPacketsAreRefused)
         {"hull not a number", snapshot, [](auto& b) { putF32(b, TankHullAt + 8, std::nanf("")); }},
         {"hull infinite", snapshot, [](auto& b) { putF32(b, TankHullAt + 60, Inf); }},
         {"hull out of range", snapshot, [](auto& b) { putF32(b, TankHullAt, 2.0e4f); }},
-        {"shell model not a number", shellFlying, [](auto& b) { putF32(b, b.size() - 88 + 20, std::nanf("")); }},
-        {"shell model out of range", shellFlying, [](auto& b) { putF32(b, b.size() - 88, 2.0e4f); }},
-        {"shell start out of range", shellFlying, [](auto& b) { putF32(b, b.size() - 24 + 4, -2.0e4f); }},
-        {"shell start infinite", shellFlying, [](auto& b) { putF32(b, b.size() - 24 + 12, Inf); }},
-        {"shell power negative", shellFlying, [](auto& b) { putF64(b, b.size() - 8, -0.5); }},
-        {"shell power not a number", shellFlying, [](auto& b) { putF64(b, b.size() - 8, std::nan("")); }},
-        {"shell cut short", shellFlying, [](auto& b) { b.resize(b.size() - 8); }},
+        {"shell model not a number", shellFlying, [](auto& b) { putF32(b, b.size() - 96 + 20, std::nanf("")); }},
+        {"shell model out of range", shellFlying, [](auto& b) { putF32(b, b.size() - 96, 2.0e4f); }},
+        {"shell start out of range", shellFlying, [](auto& b) { putF32(b, b.size() - 32 + 4, -2.0e4f); }},
+        {"shell start infinite", shellFlying, [](auto& b) { putF32(b, b.size() - 32 + 12, Inf); }},
+        {"shell power negative", shellFlying, [](auto& b) { putF64(b, b.size() - 16, -0.5); }},
+        {"shell power not a number", shellFlying, [](auto& b) { putF64(b, b.size() - 16, std::nan("")); }},
+        {"shell cut short", shellFlying, [](auto& b) { b.resize(b.size() - 16); }},
+        {"keys' seconds negative", shellFlying, [](auto& b) { putF32(b, b.size() - 4, -1.0f); }},
+        {"keys' seconds not a number", snapshot, [](auto& b) { putF32(b, b.size() - 4, std::nanf("")); }},
         {"hello of no kind", HelloMessage{}, [](auto& b) { b[1] = 2; }},
         {"hello token cut short", HelloMessage{SeatToken{}}, [](auto& b) { b.pop_back(); }},
         {"hello without token oversized", HelloMessage{}, [](auto& b) { b.push_back(0); }},

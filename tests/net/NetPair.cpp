@@ -61,7 +61,7 @@ Joiner& NetPair::join(const SeatTokenFile& tokens)
         throw std::runtime_error("the host did not seat the joining side");
     ClientSession* client = joiner->session.get();
     Match* match = joiner->world.match.get();
-    joiner->world.rules->replaceMatchStep([client, match](double) { client->applyTo(*match); });
+    joiner->world.rules->replaceMatchStep([client, match](double dt) { client->applyTo(*match, dt); });
     joiners.push_back(std::move(joiner));
     return *joiners.back();
 }

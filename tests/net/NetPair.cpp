@@ -47,16 +47,27 @@ NetPair::NetPair(std::size_t peersPerAddress)
 
 NetPair::~NetPair() = default;
 
+void NetPair::throughRelay(int delayMs, double drop, unsigned seed)
+{
+    relay = std::make_unique<DelayRelay>(0, session->port(), delayMs, drop, seed);
+    nextFrame = std::chrono::steady_clock::now();
+}
+
 Joiner& NetPair::join(const SeatTokenFile& tokens)
 {
     auto joiner = std::make_unique<Joiner>();
     duelMap(joiner->world);
     joiner->field = std::make_unique<Field>(joiner->world);
-    joiner->session = std::make_unique<ClientSession>("127.0.0.1", session->port(), joiner->out, tokens);
+    joiner->session = std::make_unique<ClientSession>("127.0.0.1", relay ? relay->port() : session->port(),
+                                                      joiner->out, tokens);
     joiner->session->showField(joiner->field->parts());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!joiner->session->welcomed(5) && std::chrono::steady_clock::now() < end)
+    while (!joiner->session->welcomed(5) && std::chrono::steady_clock::now() < end) {
+        if (relay)
+            relay->pump();
         session->service(0.0);
+    }
+    nextFrame = std::chrono::steady_clock::now();
     if (!joiner->session->welcomed(0))
         throw std::runtime_error("the host did not seat the joining side");
     ClientSession* client = joiner->session.get();
@@ -68,12 +79,20 @@ Joiner& NetPair::join(const SeatTokenFile& tokens)
 
 void NetPair::frame(const std::set<int>& hostKeys)
 {
+    if (relay) { // real time: the relay's delays are the clock's
+        do
+            relay->pump(1);
+        while (std::chrono::steady_clock::now() < nextFrame);
+        nextFrame += std::chrono::microseconds(int(Dt * 1e6));
+    }
     if (session) {
         session->service(Dt);
         host.frames(1, Dt, hostKeys);
         hostSeen.insert(hostSeen.end(), host.match->events.begin(), host.match->events.end());
         hostField->follow(*host.match);
         session->publish(Dt);
+        if (relay)
+            relay->pump();
     }
     for (const auto& j : joiners) {
         if (!j->session)

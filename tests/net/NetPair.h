@@ -4,6 +4,8 @@
 // steps them.
 #include "support/GameWorld.h"
 
+#include "DelayRelay.h"
+
 #include "net/ClientSession.h"
 #include "net/HostSession.h"
 #include "net/SeatInput.h"
@@ -51,6 +53,10 @@ struct NetPair {
     explicit NetPair(std::size_t peersPerAddress = PeersPerAddress);
     ~NetPair();
 
+    // From now on joining sides reach the host through a DelayRelay (each
+    // datagram held `delayMs`, dropped with probability `drop`, losses from
+    // `seed`), and every frame takes Dt of real time.
+    void throughRelay(int delayMs, double drop, unsigned seed);
     // A new joining side, served until the host has seated it (at most 10 s),
     // keeping its seat token in `tokens`.
     Joiner& join(const SeatTokenFile& tokens = {});
@@ -82,6 +88,8 @@ struct NetPair {
     std::vector<MatchEvent> hostSeen;
     std::unique_ptr<HostSession> session;
     std::vector<std::unique_ptr<Joiner>> joiners;
+    std::unique_ptr<DelayRelay> relay;
+    std::chrono::steady_clock::time_point nextFrame;
 };
 
 // A bare ENet peer on 127.0.0.1 that says what it likes to the pair's host.

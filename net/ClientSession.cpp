@@ -178,7 +178,7 @@ void ClientSession::applyTo(Match& match, double dt)
             }
             computerBits = snapshot->state.computers;
             snapshotArrived = true;
-            keysApplied = snapshot->state.keysApplied;
+            keysAppliedNumber = snapshot->state.keysApplied;
             keysSeconds = snapshot->state.keysSeconds;
             if (ownTank) {
                 const TankState& t = snapshot->state.tanks[SecondPlayer];
@@ -260,7 +260,7 @@ void ClientSession::predict(Match& match, double dt, bool snapshotArrived, const
     if (!predicting.running())
         predicting.start(hostPose());
     else if (snapshotArrived)
-        predicting.reconcile(tank, hostPose(), keysApplied, keysSeconds, shown);
+        predicting.reconcile(tank, hostPose(), keysAppliedNumber, keysSeconds, shown);
     fired = fired || (keysHeld & FireBit) != 0;
     predicting.step(tank, keysNumber, keysHeld, dt, !fired && !match.shell);
     predicting.show(tank, dt);

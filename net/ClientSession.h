@@ -85,6 +85,8 @@ public:
     int brokenMessages() const { return broken; }
     int repairsAsked() const { return repairs; }
     const TankPrediction& prediction() const { return predicting; }
+    // The host has applied the last key message this side sent.
+    bool keysApplied() const { return keysAppliedNumber == keysNumber; }
     // Whether the host's computer plays `player` (0 for player 1), as last sent.
     bool computerPlays(unsigned player) const { return player < 8 && ((computerBits >> player) & 1u) != 0; }
     // The level the host's computer plays `player` at, as last sent.
@@ -118,7 +120,7 @@ private:
     std::uint16_t keysHeld = 0;   // this frame's
     TankState hostSecond;         // player 2's tank as the host last sent it (whole)
     bool hostSecondKnown = false;
-    std::uint32_t keysApplied = 0;
+    std::uint32_t keysAppliedNumber = 0;
     double keysSeconds = 0.0;
     bool fired = false;           // Space went down in this turn: the tank stands
     TankPrediction predicting;

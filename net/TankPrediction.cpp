@@ -168,6 +168,7 @@ void TankPrediction::show(Tank& tank, double dt)
 {
     if (!predicting)
         return;
+    const float before = correction();
     if (blend < 1.0) {
         const float gap = glm::length(glm::vec3(from.hull[3] - base.hull[3]));
         double fade = dt / BlendSeconds;
@@ -175,6 +176,7 @@ void TankPrediction::show(Tank& tank, double dt)
             fade = MaxBlendStep / gap;
         blend = std::min(1.0, blend + fade);
     }
+    lastStep = before - correction();
     if (blend >= 1.0) {
         tank.model = pose.hull;
         tank.turret->model = pose.turret;

@@ -54,6 +54,11 @@ public:
     const Pose& predicted() const { return pose; }
     // How far the shown hull stands from the predicted one (world units).
     float correction() const;
+    // A correction is fading out (of the hull, turret or gun).
+    bool fading() const { return blend < 1.0; }
+    // How far the last show() moved the shown hull towards the prediction
+    // (the correction's share of the frame's move; world units).
+    float lastCorrectionStep() const { return lastStep; }
 
 private:
     struct Frame {
@@ -72,6 +77,7 @@ private:
     Pose from;                // what was shown when the last correction started
     Pose base;                // the prediction then
     double blend = 1.0;       // 0 to 1: how much of that correction has faded
+    float lastStep = 0.0f;
     std::deque<Frame> frames; // kept until the host has applied them
     std::uint32_t trimmedNumber = 0; // the message whose done frames were let go,
     double trimmedSeconds = 0.0;     // and their seconds

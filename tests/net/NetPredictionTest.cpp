@@ -24,21 +24,26 @@ double degreesBetween(const glm::mat4& a, const glm::mat4& b)
 }
 
 struct Watch {
-    double worstJump = 0.0; // the largest change of the shown-minus-predicted offset in a frame
-    glm::vec3 lastOffset{0.0f};
+    double worstJump = 0.0; // the most a correction moved the shown tank in a frame
 };
 
-// One frame, noting how much the correction moved the shown tank.
+// One frame, noting how far the correction moved the shown tank (beyond the
+// prediction's own move) and, while no key is held and no correction fades,
+// that the shown tank stands still.
 void frame(NetPair& net, Joiner& p2, Watch& watch)
 {
-    net.frame();
     const Tank& tank = *p2.world.tanks[1];
     const TankPrediction& prediction = p2.session->prediction();
-    const glm::vec3 offset = prediction.running()
-                                 ? glm::vec3(tank.model[3] - prediction.predicted().hull[3])
-                                 : glm::vec3(0.0f);
-    watch.worstJump = std::max(watch.worstJump, double(glm::length(offset - watch.lastOffset)));
-    watch.lastOffset = offset;
+    const glm::mat4 before = tank.model;
+    const bool standing = p2.keys.empty() && prediction.running() && !prediction.fading();
+    net.frame();
+    if (!prediction.running())
+        return;
+    watch.worstJump = std::max(watch.worstJump, double(prediction.lastCorrectionStep()));
+    if (standing && !prediction.fading()) {
+        EXPECT_LT(glm::length(glm::vec3(tank.model[3] - before[3])), 1e-3f)
+            << "nothing to correct: the shown tank stands";
+    }
 }
 
 // Joined through the relay; player 1 passes, so that it is player 2's turn on both sides.
@@ -94,9 +99,11 @@ TEST(NetPrediction, AfterDrivingStopsBothSidesAgree)
     for (int k = 0; k < Second / 2; ++k)
         frame(net, p2, watch);
     p2.keys = {};
-    // The last snapshot arrives (a round trip, a resend after a loss), the correction fades.
-    for (int k = 0; k < Second; ++k)
-        frame(net, p2, watch);
+    // The host applies that, its snapshot arrives (a round trip, a resend
+    // after a loss), the correction fades.
+    frame(net, p2, watch);
+    ASSERT_TRUE(net.until([&] { return p2.session->keysApplied() && p2.session->prediction().correction() == 0.0f; },
+                          5 * Second));
     const Tank& host = *net.host.tanks[1];
     const Tank& shown = *p2.world.tanks[1];
     EXPECT_GT(glm::length(host.origin() - glm::vec3(3.0f, 0.0f, 0.5f)), 0.5f) << "it drove";

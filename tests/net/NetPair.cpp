@@ -4,6 +4,9 @@
 
 #include "game/Bullet.h"
 
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <stdexcept>
 
@@ -110,6 +113,27 @@ void NetPair::frames(int count, const std::set<int>& hostKeys)
 {
     for (int k = 0; k < count; ++k)
         frame(hostKeys);
+}
+
+void expectSameMatch(const Match& host, const Match& joined)
+{
+    ASSERT_EQ(host.tanks.size(), joined.tanks.size());
+    for (std::size_t k = 0; k < host.tanks.size(); ++k) {
+        SCOPED_TRACE("tank " + std::to_string(k));
+        EXPECT_LT(glm::length(host.tanks[k]->origin() - joined.tanks[k]->origin()), 0.01f);
+        EXPECT_EQ(host.tanks[k]->turret->model, joined.tanks[k]->turret->model);
+        EXPECT_EQ(host.tanks[k]->gun->model, joined.tanks[k]->gun->model);
+        EXPECT_EQ(host.tanks[k]->health, joined.tanks[k]->health);
+    }
+    EXPECT_EQ(host.current, joined.current);
+    EXPECT_EQ(host.gameOver, joined.gameOver);
+    EXPECT_EQ(host.drawn, joined.drawn);
+}
+
+void shoot(NetPair& net, int chargeFrames)
+{
+    net.frames(1 + chargeFrames, {GLFW_KEY_SPACE});
+    ASSERT_TRUE(net.until([&] { return !net.host.match->shell; }, 30 * NetPair::Second));
 }
 
 RawPeer::RawPeer(NetPair& net, std::uint32_t version)

@@ -92,6 +92,12 @@ struct NetPair {
     std::chrono::steady_clock::time_point nextFrame;
 };
 
+// Both sides hold the same match: places within 0.01, the same turret and
+// gun, health, turn and result.
+void expectSameMatch(const Match& host, const Match& joined);
+// Player 1's shot from where it stands: fire, charge `chargeFrames`, let it strike.
+void shoot(NetPair& net, int chargeFrames);
+
 // A bare ENet peer on 127.0.0.1 that says what it likes to the pair's host.
 struct RawPeer {
     RawPeer(NetPair& net, std::uint32_t version = ProtocolVersion);

@@ -114,3 +114,30 @@ TEST(NetPrediction, AfterDrivingStopsBothSidesAgree)
     EXPECT_LE(watch.worstJump, 0.05);
     EXPECT_EQ(p2.session->repairsAsked(), 0) << "the checksum holds the host's pose, not the predicted one";
 }
+
+TEST(NetPrediction, AWholeMatchThroughTheRelayEndsAlike)
+{
+    constexpr int ChargeFrames = 24; // lands next to the second tank from (-2, 0)
+    NetPair net;
+    net.throughRelay(DelayMs, Loss, Seed);
+    Joiner& p2 = net.join();
+    net.frames(Second, {GLFW_KEY_W});
+    shoot(net, ChargeFrames);
+    ASSERT_TRUE(net.until([&] { return p2.world.match->current == 1; }, 2 * Second));
+    // Player 2 turns its turret and gun (predicted), then passes.
+    p2.keys = {GLFW_KEY_J, GLFW_KEY_I};
+    net.frames(Second / 2);
+    p2.keys = {GLFW_KEY_L};
+    net.frames(Second / 4);
+    p2.keys = {};
+    net.frames(Second);
+    p2.keys = {GLFW_KEY_ENTER};
+    ASSERT_TRUE(net.until([&] { return net.host.match->current == 0; }, 3 * Second));
+    p2.keys = {};
+    shoot(net, ChargeFrames);
+    ASSERT_TRUE(net.until([&] { return net.host.match->gameOver && p2.world.match->gameOver; }, 3 * Second));
+    net.frames(Second / 2);
+    expectSameMatch(*net.host.match, *p2.world.match);
+    EXPECT_EQ(p2.session->brokenMessages(), 0);
+    EXPECT_EQ(net.hostErrors.str(), "") << "no repair was needed";
+}

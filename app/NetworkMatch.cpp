@@ -7,6 +7,7 @@
 #include "fx/EffectLayer.h"
 #include "game/Match.h"
 #include "net/NetLimits.h"
+#include "scene/Scene.h"
 
 #include <iostream>
 
@@ -14,7 +15,9 @@ NetworkMatch::NetworkMatch(const CommandLine& commandLine)
 {
     if (!commandLine.join)
         return;
-    joined = std::make_unique<ClientSession>(commandLine.join->address, commandLine.join->port, std::cout);
+    const auto& [address, port] = *commandLine.join;
+    joined = std::make_unique<ClientSession>(address, port, std::cout,
+                                             SeatTokenFile(SeatTokenFile::defaultFolder(), address, port));
     joined->waitForWelcome(JoinSeconds);
 }
 
@@ -50,10 +53,12 @@ void NetworkMatch::attach(World& world, Frame& frame)
     Match& match = world.match();
     if (hosting) {
         frame.replaceMatchStep([this](double dt) { hosting->runRules(dt); });
+        standing = std::make_unique<StandingGate>(world.scene().input, hosting->matchRunsFlag());
+        world.scene().input = standing.get();
         world.overlay().showNotice(&notice);
     }
     if (joined) {
-        frame.replaceMatchStep([this, &match](double) { joined->applyTo(match); });
+        frame.replaceMatchStep([this, &match](double dt) { joined->applyTo(match, dt); });
         hostsComputers = std::make_unique<TurnInput>(seated.get());
         hostsComputers->follow(&match);
         world.overlay().showComputerPlayers(hostsComputers.get());
@@ -69,9 +74,11 @@ void NetworkMatch::beforeFrame(double dt, const Input& window, const Match& matc
     if (joined) {
         joined->service();
         joined->sendKeys(window, match);
-        for (unsigned player = 0; player < match.tanks.size(); ++player)
+        for (unsigned player = 0; player < match.tanks.size(); ++player) {
             if (hostsComputers->computerPlays(player) != joined->computerPlays(player))
                 hostsComputers->setComputer(player, joined->computerPlays(player));
+            hostsComputers->setComputerLevel(player, joined->computerLevel(player));
+        }
     }
 }
 
@@ -82,6 +89,8 @@ bool NetworkMatch::afterFrame(double dt, const Match& match)
         if (hosting->abandoned())
             return false;
     }
+    if (joined && (match.gameOver || joined->hostLost()))
+        joined->forgetSeat(); // the match is over for this side: no seat to take back
     if (joined && joined->hostLost() && !match.gameOver) {
         std::cout << "Connection to the host lost" << std::endl;
         return false;

@@ -4,6 +4,7 @@
 #include "net/ClientSession.h"
 #include "net/HostSession.h"
 #include "net/SeatInput.h"
+#include "net/StandingGate.h"
 
 #include <memory>
 #include <string>
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<SeatInput> seated;
     std::unique_ptr<HostSession> hosting;
     std::unique_ptr<ClientSession> joined;
+    std::unique_ptr<StandingGate> standing;    // over the host's rules' input
     std::unique_ptr<TurnInput> hostsComputers; // the joining side's turn line
     std::string notice;                        // on the host's screen
 };

@@ -21,6 +21,10 @@
 #include "net/HostSession.h"
 #include "net/SeatInput.h"
 
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -70,7 +74,7 @@ struct Sides {
         client = std::make_unique<ClientSession>("127.0.0.1", port, quiet);
         for (int k = 0; k < 2000 && !client->welcomed(5); ++k)
             hostSession->service(0.0);
-        joined.rules->replaceMatchStep([this](double) { client->applyTo(*joined.match); });
+        joined.rules->replaceMatchStep([this](double dt) { client->applyTo(*joined.match, dt); });
     }
 
     struct Frame {
@@ -151,14 +155,24 @@ void frames(Sides& s, int count, const std::set<int>& hostKeys, const std::set<i
         s.frame(hostKeys, joinedKeys);
 }
 
+// What the joining side's prediction shows through the relay.
+struct Response {
+    Summary milliseconds; // from the press to the moved tank on its own screen
+    Summary frames;       // the same in frames (1: the press's own frame)
+    double worstJump = 0.0;   // the largest move a correction made in one frame, world units
+    double worstApart = 0.0;  // after each stop: how far the two sides' tanks stand apart
+    double worstDegrees = 0.0; // and their hulls' angle apart
+};
+
 // Through udp_relay (100 ms each way, 5 % lost each way), in real time at 30
 // frames a second: from the joining side pressing W in its turn to its own
-// match showing its tank moved, `presses` times. Milliseconds.
-Summary keyToScreen(int presses)
+// match showing its tank moved, `presses` times; after each, the corrections
+// and where both sides' tanks stand once the last snapshot has arrived.
+Response keyToScreen(int presses)
 {
 #ifndef UdpRelay
     (void)presses;
-    return Summary{}; // built without the tests' relay
+    return Response{}; // built without the tests' relay
 #else
     FILE* relay = nullptr;
     int relayPid = 0;
@@ -188,24 +202,43 @@ Summary keyToScreen(int presses)
         realFrame(none, none);
     for (int k = 0; k < 200 && sides.joined.match->current != 1; ++k)
         realFrame(enter, none);
-    std::vector<double> delays;
+    Response response;
+    const auto watched = [&](const std::set<int>& joinedKeys) {
+        realFrame(none, joinedKeys);
+        response.worstJump = std::max(response.worstJump, double(sides.client->prediction().lastCorrectionStep()));
+    };
+    std::vector<double> delays, frameCounts;
     for (int press = 0; press < presses && sides.joined.match->current == 1; ++press) {
         const glm::vec3 before = sides.joined.tanks[1]->origin();
         const double pressed = monotonicSeconds();
         int frames = 0;
         while (sides.joined.tanks[1]->origin() == before && frames++ < 90)
-            realFrame(none, w);
+            watched(w);
         delays.push_back((monotonicSeconds() - pressed) * 1e3);
-        for (int k = 0; k < 20; ++k) // let go, and let the tank stop on both sides
-            realFrame(none, none);
+        frameCounts.push_back(frames);
+        for (int k = 0; k < 10; ++k) // steady driving
+            watched(w);
+        // Let go: the host applies that, its snapshot arrives, the correction fades.
+        watched(none);
+        for (int k = 0; k < 300 && !(sides.client->keysApplied() && sides.client->prediction().correction() == 0.0f);
+             ++k)
+            watched(none);
+        const Tank& host = *sides.host.tanks[1];
+        const Tank& shown = *sides.joined.tanks[1];
+        response.worstApart = std::max(response.worstApart, double(glm::length(host.origin() - shown.origin())));
+        const glm::mat3 r = glm::transpose(glm::mat3(host.model)) * glm::mat3(shown.model);
+        const double cosine = std::clamp((double(r[0][0] + r[1][1] + r[2][2]) - 1.0) / 2.0, -1.0, 1.0);
+        response.worstDegrees = std::max(response.worstDegrees, std::acos(cosine) * 180.0 / 3.141592653589793);
     }
     if (relayPid > 0)
         kill(relayPid, SIGTERM);
     if (relay != nullptr)
         pclose(relay);
     if (relayPid <= 0)
-        return Summary{}; // no relay: nothing measured
-    return summarize(delays);
+        return Response{}; // no relay: nothing measured
+    response.milliseconds = summarize(delays);
+    response.frames = summarize(frameCounts);
+    return response;
 #endif
 }
 
@@ -241,7 +274,7 @@ int main(int argc, char** argv)
                         [&](Sides& s) { frames(s, 31, space); }, none, none,
                         [](const Sides& s) { return s.host.match->shell != nullptr; }));
 
-    const Summary response = keyToScreen(15);
+    const Response response = keyToScreen(15);
 
     std::ostringstream table;
     table << "| situation | host's network work per frame, median / largest | joining side's, median / largest"
@@ -257,9 +290,13 @@ int main(int argc, char** argv)
     }
     std::snprintf(line, sizeof line,
                   "\nThrough a relay delaying each datagram 100 ms and dropping 5 %% each way, at 30 frames a"
-                  " second: from player 2's key to its tank moving on its own screen, median %.0f ms, largest"
-                  " %.0f ms (%zu presses).\n",
-                  response.median, response.max, response.count);
+                  " second, predicted on the joining side: from player 2's key to its tank moving on its own"
+                  " screen, median %.0f ms, largest %.0f ms, largest %.0f frames (1: the press's own frame;"
+                  " %zu presses); the largest move a correction made in one frame %.4f units; after each stop,"
+                  " once the last snapshot arrived, the two sides' tanks at most %.5f units and %.4f degrees"
+                  " apart.\n",
+                  response.milliseconds.median, response.milliseconds.max, response.frames.max,
+                  response.milliseconds.count, response.worstJump, response.worstApart, response.worstDegrees);
     table << line;
     std::cout << table.str();
     if (!markdown.empty())

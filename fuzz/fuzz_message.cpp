@@ -28,10 +28,15 @@ bool valid(const MatchState& s)
         for (const auto* part : {&t.hull, &t.turret, &t.gun})
             if (*part && !inRange(**part))
                 return false;
-        if (t.health && !std::isfinite(*t.health))
+        if ((t.health && !std::isfinite(*t.health)) || t.level > 2)
             return false;
     }
-    return !s.shell || (inRange(s.shell->model) && std::isfinite(s.shell->power));
+    if (!s.shell)
+        return true;
+    for (int k = 0; k < 4; ++k)
+        if (!std::isfinite(s.shell->start[k]) || std::fabs(s.shell->start[k]) > MaxCoordinate)
+            return false;
+    return inRange(s.shell->model) && std::isfinite(s.shell->power) && s.shell->power >= 0.0;
 }
 }
 

@@ -73,7 +73,7 @@ void ShotTrail::follow(const std::vector<MatchEvent>& events, const glm::vec3* f
             flying = static_cast<int>(event.tank);
             changed = true;
         } else if (event.kind == MatchEvent::Kind::Strike) {
-            if (allFinite(event.position)) {
+            if (allFinite(event.position) && !path.struck) { // one strike per launch
                 addDot(path, event.position);
                 path.struck = true;
                 path.strike = event.position;
@@ -142,8 +142,8 @@ void ShotTrail::prepare(ShaderProgram* newProgram)
     pointBuffer.emplace();
     glBindVertexArray(pointArray->id());
     glBindBuffer(GL_ARRAY_BUFFER, pointBuffer->id());
-    const GLsizeiptr capacity = GLsizeiptr(paths.size() * (MaxDots + RingDots) * VertexFloats * sizeof(float));
-    glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_DYNAMIC_DRAW);
+    bufferFloats = paths.size() * (MaxDots + RingDots) * VertexFloats;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bufferFloats * sizeof(float)), nullptr, GL_DYNAMIC_DRAW);
     const GLsizei stride = GLsizei(VertexFloats * sizeof(float));
     glEnableVertexAttribArray(PositionAttribute);
     glVertexAttribPointer(PositionAttribute, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -165,7 +165,12 @@ void ShotTrail::render()
         return;
     if (!uploaded) {
         glBindBuffer(GL_ARRAY_BUFFER, pointBuffer->id());
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(drawn.size() * sizeof(float)), drawn.data());
+        if (drawn.size() > bufferFloats) { // the buffer holds whatever is drawn
+            bufferFloats = drawn.size();
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bufferFloats * sizeof(float)), drawn.data(), GL_DYNAMIC_DRAW);
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(drawn.size() * sizeof(float)), drawn.data());
+        }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         uploaded = true;
     }

@@ -21,7 +21,8 @@ struct HeightField;
 // launch position; while that shell flies, it adds dots `spacing` (at first
 // DotSpacing) apart on the straight way from the path's last dot towards the
 // shell, as many as fit, so the dots are even at any frame rate; a Strike
-// adds the strike position as the last dot and puts k's ring around it:
+// (the first since k's launch; later ones add nothing) adds the strike
+// position as the last dot and puts k's ring around it:
 // RingDots dots RingRadius from it across the horizontal plane, each lying
 // RingLift above the surface under it (the higher of the ground and the water
 // where either is known; the strike's own height where neither is), so the
@@ -91,6 +92,7 @@ private:
     int flying = -1; // the player whose shell flies, -1 for none
     std::vector<float> drawn;
     bool uploaded = false; // `drawn` is in the vertex buffer
+    std::size_t bufferFloats = 0; // the vertex buffer's size
     std::optional<VertexArray> pointArray; // made by the first prepare with a program
     std::optional<Buffer> pointBuffer;
 };

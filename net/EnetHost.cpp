@@ -57,6 +57,17 @@ void sendReliable(ENetPeer* peer, const std::vector<std::uint8_t>& bytes)
         enet_packet_destroy(packet);
 }
 
+void sendReliable(const std::vector<ENetPeer*>& peers, const std::vector<std::uint8_t>& bytes)
+{
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet == nullptr)
+        return;
+    for (ENetPeer* peer : peers)
+        enet_peer_send(peer, 0, packet);
+    if (packet->referenceCount == 0)
+        enet_packet_destroy(packet);
+}
+
 std::string peerAddress(const ENetPeer* peer)
 {
     char text[64] = {};

@@ -37,6 +37,9 @@ bool initialiseEnet();
 
 // Sends `bytes` to `peer` as one reliable packet on channel 0.
 void sendReliable(ENetPeer* peer, const std::vector<std::uint8_t>& bytes);
+// Sends `bytes` to every one of `peers` as one reference-counted reliable
+// packet on channel 0 (not a copy per peer).
+void sendReliable(const std::vector<ENetPeer*>& peers, const std::vector<std::uint8_t>& bytes);
 
 // The peer's IPv4 address in dotted form.
 std::string peerAddress(const ENetPeer* peer);

@@ -96,7 +96,7 @@ bool applyFieldHistory(const Message& message, const FieldParts& field)
     if (const auto* marks = std::get_if<MarksMessage>(&message)) {
         if (field.marks != nullptr)
             for (const glm::vec3& mark : marks->marks)
-                field.marks->emit(mark);
+                field.marks->restore(mark);
         return field.marks != nullptr;
     }
     return false;

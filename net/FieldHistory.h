@@ -23,6 +23,7 @@ std::vector<Message> fieldHistory(const FieldParts& field);
 
 // Puts one such message into the field: a path is laid again through the
 // trail's own follow (a launch, the dots as the shell's way, the strike), the
-// scorch marks are added oldest first, the track marks emitted anew. Returns
+// scorch marks are added oldest first, the track marks restored (they show
+// from the next frame on, however short it is). Returns
 // false for a message of another kind or a player beyond the trail's.
 bool applyFieldHistory(const Message& message, const FieldParts& field);

@@ -12,6 +12,7 @@ namespace {
 enum class Type : std::uint8_t {
     Keys = 1,
     Mismatch = 2,
+    Hello = 3,
     Welcome = 16,
     Snapshot = 17,
     Events = 18,
@@ -24,6 +25,10 @@ enum class Type : std::uint8_t {
 static_assert(std::size(GameKeyCodes) <= 16, "the game keys travel as 16 bits");
 constexpr std::uint16_t KeyBits = (1u << std::size(GameKeyCodes)) - 1;
 constexpr std::uint8_t TankOffGround = 1, TankHull = 2, TankTurret = 4, TankGun = 8, TankHealth = 16;
+// The computer's level for the tank's player lies in the flags' top bits.
+constexpr unsigned TankLevelShift = 5;
+constexpr std::uint8_t TankLevelMask = 3u << TankLevelShift;
+constexpr std::uint8_t LastLevel = 2; // ComputerLevel::Hard
 constexpr std::uint8_t MatchGameOver = 1, MatchDrawn = 2, MatchShell = 4, MatchShellLaunched = 8;
 constexpr std::uint8_t EventUnderWater = 1, EventNowhere = 2;
 constexpr int LastEventKind = static_cast<int>(MatchEvent::Kind::Decided);
@@ -66,12 +71,46 @@ glm::vec3 getVec3(WireReader& in, bool& valid)
     return v;
 }
 
+void putToken(WireWriter& out, const SeatToken& token)
+{
+    for (const std::uint8_t b : token)
+        out.u8(b);
+}
+
+SeatToken getToken(WireReader& in)
+{
+    SeatToken token{};
+    for (std::uint8_t& b : token)
+        b = in.u8();
+    return token;
+}
+
 struct Encoder {
     WireWriter& out;
 
-    void operator()(const KeysMessage& m) { out.u8(std::uint8_t(Type::Keys)); out.u16(m.keys); }
+    void operator()(const KeysMessage& m)
+    {
+        out.u8(std::uint8_t(Type::Keys));
+        out.u16(m.keys);
+        out.u32(m.number);
+    }
     void operator()(const MismatchMessage&) { out.u8(std::uint8_t(Type::Mismatch)); }
-    void operator()(const WelcomeMessage& m) { out.u8(std::uint8_t(Type::Welcome)); out.u8(std::uint8_t(m.seat)); }
+    void operator()(const HelloMessage& m)
+    {
+        out.u8(std::uint8_t(Type::Hello));
+        out.u8(m.token ? 1 : 0);
+        if (m.token)
+            putToken(out, *m.token);
+    }
+
+    void operator()(const WelcomeMessage& m)
+    {
+        out.u8(std::uint8_t(Type::Welcome));
+        out.u8(std::uint8_t(m.seat));
+        if (m.seat == Seat::SecondPlayer)
+            putToken(out, m.token);
+    }
+
     void operator()(const ChecksumMessage& m) { out.u8(std::uint8_t(Type::Checksum)); out.u64(m.checksum); }
 
     void operator()(const SnapshotMessage& m)
@@ -91,7 +130,7 @@ struct Encoder {
         for (const TankState& t : s.tanks) {
             out.u8(std::uint8_t((t.hull && t.offGround ? TankOffGround : 0) | (t.hull ? TankHull : 0) |
                                 (t.turret ? TankTurret : 0) | (t.gun ? TankGun : 0) |
-                                (t.health ? TankHealth : 0)));
+                                (t.health ? TankHealth : 0) | (t.level << TankLevelShift)));
             if (t.health)
                 out.f64(*t.health);
             for (const std::optional<glm::mat4>* part : {&t.hull, &t.turret, &t.gun})
@@ -104,6 +143,8 @@ struct Encoder {
                 out.f32(s.shell->start[k]);
             out.f64(s.shell->power);
         }
+        out.u32(s.keysApplied);
+        out.f32(s.keysSeconds);
     }
 
     void operator()(const TrailMessage& m)
@@ -170,8 +211,10 @@ std::optional<Message> decodeSnapshot(WireReader& in)
     for (std::size_t k = 0; k < tanks; ++k) {
         TankState t;
         const std::uint8_t tankFlags = in.u8();
-        valid = valid && (tankFlags & ~(TankOffGround | TankHull | TankTurret | TankGun | TankHealth)) == 0 &&
-                ((tankFlags & TankOffGround) == 0 || (tankFlags & TankHull) != 0);
+        t.level = std::uint8_t((tankFlags & TankLevelMask) >> TankLevelShift);
+        valid = valid &&
+                (tankFlags & ~(TankOffGround | TankHull | TankTurret | TankGun | TankHealth | TankLevelMask)) == 0 &&
+                ((tankFlags & TankOffGround) == 0 || (tankFlags & TankHull) != 0) && t.level <= LastLevel;
         t.offGround = tankFlags & TankOffGround;
         if (tankFlags & TankHealth) {
             t.health = in.f64();
@@ -197,6 +240,9 @@ std::optional<Message> decodeSnapshot(WireReader& in)
         valid = valid && seconds(shell.power);
         s.shell = shell;
     }
+    s.keysApplied = in.u32();
+    s.keysSeconds = in.f32();
+    valid = valid && seconds(s.keysSeconds);
     if (!valid)
         return std::nullopt;
     return Message(std::move(m));
@@ -298,6 +344,7 @@ std::optional<Message> decodeMessage(const std::uint8_t* data, std::size_t size)
     case Type::Keys: {
         KeysMessage m;
         m.keys = in.u16();
+        m.number = in.u32();
         if ((m.keys & ~KeyBits) == 0)
             message = m;
         break;
@@ -305,10 +352,23 @@ std::optional<Message> decodeMessage(const std::uint8_t* data, std::size_t size)
     case Type::Mismatch:
         message = MismatchMessage{};
         break;
+    case Type::Hello: {
+        HelloMessage m;
+        const std::uint8_t held = in.u8();
+        if (held == 1)
+            m.token = getToken(in);
+        if (held <= 1)
+            message = m;
+        break;
+    }
     case Type::Welcome: {
+        WelcomeMessage m;
         const std::uint8_t seat = in.u8();
+        m.seat = static_cast<Seat>(seat);
+        if (m.seat == Seat::SecondPlayer)
+            m.token = getToken(in);
         if (seat == std::uint8_t(Seat::SecondPlayer) || seat == std::uint8_t(Seat::Spectator))
-            message = WelcomeMessage{static_cast<Seat>(seat)};
+            message = m;
         break;
     }
     case Type::Checksum:

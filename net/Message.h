@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,7 @@
 // beyond their bound. A decoded message is safe to apply as it stands.
 
 // Bumped whenever a message changes; a host refuses a join of another version.
-constexpr std::uint32_t ProtocolVersion = 1;
+constexpr std::uint32_t ProtocolVersion = 2;
 
 constexpr std::size_t MaxTanks = 8;
 constexpr std::size_t MaxEvents = 64;      // per Events message
@@ -34,19 +35,32 @@ constexpr double MaxHealth = 1.0e4;        // |health|
 constexpr double MaxSeconds = 1.0e5;       // timer and charge, never negative
 
 // Joining side to host: the game keys held now, one bit per GameKeyCodes
-// entry in that order (bits beyond them are refused).
+// entry in that order (bits beyond them are refused), and the message's
+// number (1, 2, ... in the order sent).
 struct KeysMessage {
     std::uint16_t keys = 0;
+    std::uint32_t number = 0;
 };
 
 // Joining side to host: the checksum it was sent differs from its own state.
 struct MismatchMessage {
 };
 
-// Host to a newcomer: the seat it got.
+// Player 2's seat token: 128 random bits the host gives the player it seats
+// as player 2, so that only that player takes the seat back.
+using SeatToken = std::array<std::uint8_t, 16>;
+
+// Joining side to host, its first message: the seat token it holds, if any.
+// The host seats a peer only once this has arrived.
+struct HelloMessage {
+    std::optional<SeatToken> token;
+};
+
+// Host to a newcomer: the seat it got, and for player 2 the seat's token.
 enum class Seat : std::uint8_t { SecondPlayer = 1, Spectator = 2 };
 struct WelcomeMessage {
     Seat seat = Seat::SecondPlayer;
+    SeatToken token{}; // sent with Seat::SecondPlayer only
 };
 
 // One tank as the host's rules left it: the hull's, turret's and gun's model
@@ -59,6 +73,7 @@ struct TankState {
     std::optional<glm::mat4> gun;
     std::optional<double> health;
     bool offGround = false; // with `hull` only
+    std::uint8_t level = 1; // the computer's level for this player (ComputerLevel), always sent
 };
 
 // The shell being charged or flying.
@@ -78,6 +93,10 @@ struct MatchState {
     std::uint8_t computers = 0; // bit k: the computer plays player k + 1
     std::vector<TankState> tanks; // 1 to MaxTanks
     std::optional<ShellState> shell;
+    // Player 2's last key message the host's rules have applied, and for how
+    // many seconds of player 2's tank moving they have applied it so far.
+    std::uint32_t keysApplied = 0;
+    float keysSeconds = 0.0f; // 0 to MaxSeconds
 };
 
 // Host to joining sides: the match as it stands after a frame of the rules
@@ -116,7 +135,7 @@ struct MarksMessage {
     std::vector<glm::vec3> marks;
 };
 
-using Message = std::variant<KeysMessage, MismatchMessage, WelcomeMessage, SnapshotMessage, EventsMessage,
+using Message = std::variant<KeysMessage, MismatchMessage, HelloMessage, WelcomeMessage, SnapshotMessage, EventsMessage,
                              ChecksumMessage, TrailMessage, ScorchMessage, MarksMessage>;
 
 // The packet bytes of a message; the caller keeps it within the limits above.

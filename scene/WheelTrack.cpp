@@ -56,6 +56,11 @@ WheelTrack::~WheelTrack()
 
 void WheelTrack::emit(const glm::vec3& position) { pending.push_back(Particle{position.x, position.y, position.z, 1.0f}); }
 
+void WheelTrack::restore(const glm::vec3& position)
+{
+    restored.push_back(Particle{position.x, position.y, position.z, 1.0f});
+}
+
 void WheelTrack::prepare(ShaderProgram* newProgram)
 {
     program = newProgram;
@@ -94,6 +99,8 @@ void WheelTrack::update(double dt)
         pending.clear();
     else
         emitClock = 0.0;
+    pending.insert(pending.begin(), restored.begin(), restored.end()); // placed after this frame's own
+    restored.clear();
 
     const float fade = static_cast<float>(dt / MarkLifetime);
     liveCount = 0;

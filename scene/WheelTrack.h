@@ -20,7 +20,8 @@ struct Particle {
 // Fading track marks from a fixed pool, drawn in one instanced draw.
 //
 // Tanks `emit` marks into a queue; `update` accepts the queue only once
-// 0.016 s have gathered since the last accepted frame, fades every live mark
+// 0.016 s have gathered since the last accepted frame (marks `restore`d are
+// always accepted), fades every live mark
 // over 5 s, places queued marks (newest first) into free or just-expired
 // slots, sorts the pool by height (highest first) and packs the live marks
 // into `instances`. `render` uploads them and draws a 0.2 x 0.2 square per
@@ -40,6 +41,9 @@ public:
     // Queues a mark centred at world `position` with life 1; the next
     // `update` decides whether it finds a slot. Never fails.
     void emit(const glm::vec3& position);
+    // Queues a mark laid before (the marks a newcomer to a network match is
+    // sent): the next `update` takes it whatever the emission clock says.
+    void restore(const glm::vec3& position);
 
     void render() override;
     void renderDepth(ShaderProgram* depthProgram) override;
@@ -53,6 +57,7 @@ public:
     double emitClock = 0.0;        // seconds gathered since emissions were last accepted
     unsigned liveCount = 0;        // leading entries of `instances` drawn
     std::vector<Particle> pending; // emitted since the last update
+    std::vector<Particle> restored; // restored since the last update
     std::vector<Particle> slots;   // the pool; life <= 0 (or not a number) is free
     std::vector<glm::vec4> instances; // (x, y, z, life) in draw order, highest first
 

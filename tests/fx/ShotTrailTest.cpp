@@ -256,4 +256,28 @@ TEST(ShotTrail, LaysTheRingOnTheGroundOrTheWaterBeneathIt)
     EXPECT_GE(beyond, int(ShotTrail::RingDots) / 3) << "about half the ring lies beyond it";
 }
 
+TEST(ShotTrail, AStrikeWithoutItsLaunchAddsNothing)
+{
+    // A stream of strikes and no launch (as a hostile host could send): one
+    // ring per path at most, so the drawn dots stay within what the vertex
+    // buffer was first made for.
+    ShotTrail trail(2, nullptr, nullptr);
+    const glm::vec3 a(-3.0f, 0.0f, 1.0f), b(2.0f, 0.5f, 0.2f);
+    shoot(trail, 0, a, b, 10);
+    const std::size_t dots = trail.path(0).dots.size();
+    for (int k = 0; k < 1000; ++k)
+        trail.follow({matchEvent(MatchEvent::Kind::Strike, 0, glm::vec3(float(k % 7), 1.0f, 0.5f)),
+                      matchEvent(MatchEvent::Kind::Strike, 1, b)},
+                     nullptr);
+    for (unsigned p = 0; p < 2; ++p)
+        EXPECT_LE(trail.path(p).ring.size(), std::size_t(ShotTrail::RingDots)) << "path " << p;
+    EXPECT_EQ(trail.path(0).dots.size(), dots);
+    EXPECT_EQ(trail.path(0).strike, b) << "the first strike stays";
+    EXPECT_LE(trail.dotCount(), std::size_t(2 * (ShotTrail::MaxDots + ShotTrail::RingDots)));
+
+    shoot(trail, 0, b, a, 10); // the next launch takes a strike again
+    EXPECT_EQ(trail.path(0).strike, a);
+    EXPECT_EQ(trail.path(0).ring.size(), std::size_t(ShotTrail::RingDots));
+}
+
 } // namespace

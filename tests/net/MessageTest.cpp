@@ -106,7 +106,7 @@ std::vector<std::uint8_t> bytesOf(const Message& m) { return encodeMessage(m); }
 TEST(NetMessage, EveryKindRoundTrips)
 {
     const RoundTrip table[] = {
-        {"keys", KeysMessage{0x3ff}},
+        {"keys", KeysMessage{0x3ff, 77}},
         {"no keys", KeysMessage{0}},
         {"mismatch", MismatchMessage{}},
         {"welcome player 2", WelcomeMessage{Seat::SecondPlayer}},
@@ -161,6 +161,107 @@ TEST(NetMessage, EveryKindRoundTrips)
 
 namespace {
 
+std::string hexOf(const std::vector<std::uint8_t>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const std::uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+std::vector<std::uint8_t> bytesOfHex(const std::string& text)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t k = 0; k + 1 < text.size(); k += 2)
+        bytes.push_back(std::uint8_t(std::stoi(text.substr(k, 2), nullptr, 16)));
+    return bytes;
+}
+
+SeatToken countingToken()
+{
+    SeatToken token{};
+    for (std::size_t k = 0; k < token.size(); ++k)
+        token[k] = std::uint8_t(k);
+    return token;
+}
+
+// The byte form of ProtocolVersion FormVersion: a change of any of these
+// bytes is a change of format, and needs a new ProtocolVersion (and this
+// table written again for it).
+constexpr std::uint32_t FormVersion = 2;
+const std::string Token = "000102030405060708090a0b0c0d0e0f";
+const std::string One = "0000803f", Zero = "00000000", Half64 = "000000000000e03f";
+
+MatchState oneTankHealth()
+{
+    MatchState s;
+    s.computers = 1;
+    s.timer = 1.0;
+    TankState t;
+    t.health = 0.5;
+    t.level = 2;
+    s.tanks = {t};
+    s.keysApplied = 5;
+    s.keysSeconds = 0.5f;
+    return s;
+}
+
+MatchState oneTankShellFlying()
+{
+    MatchState s;
+    s.tanks = {TankState{}};
+    ShellState shell;
+    shell.launched = true;
+    shell.power = 0.5;
+    s.shell = shell;
+    return s;
+}
+
+} // namespace
+
+TEST(NetMessage, EachMessageHasItsFixedByteForm)
+{
+    MatchEvent damage;
+    damage.kind = MatchEvent::Kind::Damage;
+    damage.tank = 1;
+    damage.position = {1.0f, 2.0f, 3.0f};
+    damage.amount = 0.5;
+    const std::string identity = One + Zero + Zero + Zero + Zero + One + Zero + Zero + Zero + Zero + One + Zero + Zero +
+                                 Zero + Zero + One;
+    const RoundTrip forms[] = {
+        {"010102" "01020304", KeysMessage{0x0201, 0x04030201}},
+        {"02", MismatchMessage{}},
+        {"0300", HelloMessage{}},
+        {"0301" + Token, HelloMessage{countingToken()}},
+        {"1001" + Token, WelcomeMessage{Seat::SecondPlayer, countingToken()}},
+        {"1002", WelcomeMessage{Seat::Spectator}},
+        {"11" "00" "00" "01" "000000000000f03f" "01" "50" + Half64 + "05000000" "0000003f",
+         SnapshotMessage{oneTankHealth()}},
+        {"11" "0c" "00" "00" "0000000000000000" "01" "20" + identity + Zero + Zero + Zero + One + Half64 + Zero + Zero,
+         SnapshotMessage{oneTankShellFlying()}},
+        {"12" "01" "02" "00" "01" + One + "00000040" "00004040" "0000003f", EventsMessage{{damage}}},
+        {"13" "0807060504030201", ChecksumMessage{0x0102030405060708ull}},
+        {"14" "01" "01" + Zero + Zero + Zero + "0100" + One + Zero + Zero,
+         TrailMessage{1, {{1.0f, 0.0f, 0.0f}}, true, {}}},
+        {"15" "01" + One + "000080bf", ScorchMessage{{{1.0f, -1.0f}}}},
+        {"16" "0100" + Zero + Zero + One, MarksMessage{{{0.0f, 0.0f, 1.0f}}}},
+    };
+    ASSERT_EQ(ProtocolVersion, FormVersion) << "a new version: write this table again for it";
+    for (const RoundTrip& form : forms) {
+        SCOPED_TRACE(form.name);
+        EXPECT_EQ(hexOf(encodeMessage(form.message)), form.name);
+        const std::vector<std::uint8_t> bytes = bytesOfHex(form.name);
+        const std::optional<Message> back = decodeMessage(bytes.data(), bytes.size());
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->index(), form.message.index());
+    }
+}
+
+namespace {
+
 void putF32(std::vector<std::uint8_t>& bytes, std::size_t at, float value)
 {
     std::uint32_t bits = 0;
@@ -204,6 +305,9 @@ TEST(NetMessage, BrokenPacketsAreRefused)
 {
     const Message snapshot = SnapshotMessage{twoTanks()};
     const Message events = strikeEvents();
+    // Its last bytes: the shell's model (96 from the end), start (32), power
+    // (16), then the keys applied (8) and their seconds (4).
+    const Message shellFlying = SnapshotMessage{withShell(true)};
     const Broken table[] = {
         {"empty", KeysMessage{}, [](auto& b) { b.clear(); }},
         {"unknown type", MismatchMessage{}, [](auto& b) { b[0] = 99; }},
@@ -226,13 +330,28 @@ TEST(NetMessage, BrokenPacketsAreRefused)
         {"snapshot timer not a number", snapshot, [](auto& b) { putF64(b, SnapTimer, std::nan("")); }},
         {"snapshot timer negative", snapshot, [](auto& b) { putF64(b, SnapTimer, -1.0); }},
         {"snapshot timer infinite", snapshot, [](auto& b) { putF64(b, SnapTimer, HUGE_VAL); }},
-        {"tank unknown flag", snapshot, [](auto& b) { b[TankFlags] |= 0x40; }},
+        {"tank unknown flag", snapshot, [](auto& b) { b[TankFlags] |= 0x80; }},
+        {"tank level beyond hard", snapshot, [](auto& b) { b[TankFlags] |= 0x60; }},
         {"tank off the ground without hull", snapshot, [](auto& b) { b[TankFlags] = 1 | 4 | 8 | 16; }},
         {"tank health infinite", snapshot, [](auto& b) { putF64(b, TankHealthAt, -HUGE_VAL); }},
         {"tank health out of range", snapshot, [](auto& b) { putF64(b, TankHealthAt, 2.0e4); }},
         {"hull not a number", snapshot, [](auto& b) { putF32(b, TankHullAt + 8, std::nanf("")); }},
         {"hull infinite", snapshot, [](auto& b) { putF32(b, TankHullAt + 60, Inf); }},
         {"hull out of range", snapshot, [](auto& b) { putF32(b, TankHullAt, 2.0e4f); }},
+        {"shell model not a number", shellFlying, [](auto& b) { putF32(b, b.size() - 96 + 20, std::nanf("")); }},
+        {"shell model out of range", shellFlying, [](auto& b) { putF32(b, b.size() - 96, 2.0e4f); }},
+        {"shell start out of range", shellFlying, [](auto& b) { putF32(b, b.size() - 32 + 4, -2.0e4f); }},
+        {"shell start infinite", shellFlying, [](auto& b) { putF32(b, b.size() - 32 + 12, Inf); }},
+        {"shell power negative", shellFlying, [](auto& b) { putF64(b, b.size() - 16, -0.5); }},
+        {"shell power not a number", shellFlying, [](auto& b) { putF64(b, b.size() - 16, std::nan("")); }},
+        {"shell cut short", shellFlying, [](auto& b) { b.resize(b.size() - 16); }},
+        {"keys' seconds negative", shellFlying, [](auto& b) { putF32(b, b.size() - 4, -1.0f); }},
+        {"keys' seconds not a number", snapshot, [](auto& b) { putF32(b, b.size() - 4, std::nanf("")); }},
+        {"hello of no kind", HelloMessage{}, [](auto& b) { b[1] = 2; }},
+        {"hello token cut short", HelloMessage{SeatToken{}}, [](auto& b) { b.pop_back(); }},
+        {"hello without token oversized", HelloMessage{}, [](auto& b) { b.push_back(0); }},
+        {"welcome player 2 without its token", WelcomeMessage{}, [](auto& b) { b.resize(2); }},
+        {"welcome spectator with a token", WelcomeMessage{Seat::Spectator}, [](auto& b) { b.push_back(0); }},
         {"events none", events, [](auto& b) { b.resize(2); b[EventCount] = 0; }},
         {"events more than the limit", events, [](auto& b) { b[EventCount] = 65; }},
         {"events truncated", events, [](auto& b) { b.pop_back(); }},

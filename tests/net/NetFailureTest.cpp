@@ -23,54 +23,6 @@ std::string errorOf(const std::function<void()>& work)
     return "no error";
 }
 
-// A bare ENet peer on 127.0.0.1 that says what it likes.
-struct RawPeer {
-    RawPeer(NetPair& net, std::uint32_t version)
-        : host(nullptr, 1, NetChannels, MaxPacketBytes, "no socket")
-    {
-        ENetAddress to{};
-        enet_address_set_host_ip(&to, "127.0.0.1");
-        to.port = net.session->port();
-        peer = enet_host_connect(host.get(), &to, NetChannels, version);
-    }
-
-    // Serves both ends until this peer sees an event of `type` (or 5 s pass);
-    // returns its data.
-    std::optional<std::uint32_t> await(NetPair& net, ENetEventType type)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
-            net.session->service(0.0);
-            ENetEvent event;
-            if (enet_host_service(host.get(), &event, 5) <= 0)
-                continue;
-            if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                enet_packet_destroy(event.packet);
-            if (event.type == type)
-                return event.data;
-        }
-        return std::nullopt;
-    }
-
-    // Takes (and drops) what arrived, sends what is due.
-    void pump()
-    {
-        ENetEvent event;
-        while (enet_host_service(host.get(), &event, 0) > 0)
-            if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                enet_packet_destroy(event.packet);
-    }
-
-    void send(const std::vector<std::uint8_t>& bytes)
-    {
-        sendReliable(peer, bytes);
-        enet_host_flush(host.get());
-    }
-
-    EnetHost host;
-    ENetPeer* peer = nullptr;
-};
-
 } // namespace
 
 TEST(NetFailure, StartUpRefusals)
@@ -95,7 +47,8 @@ TEST(NetFailure, StartUpRefusals)
     RawPeer other(net, ProtocolVersion + 1);
     EXPECT_EQ(other.await(net, ENET_EVENT_TYPE_DISCONNECT), std::uint32_t(Refusal::Version));
     EXPECT_EQ(net.session->matchRuns(), false) << "another version takes no seat";
-    EXPECT_EQ(out.str(), "") << "refusals print nothing on the host";
+    EXPECT_EQ(net.hostOut.str(), "Waiting for player 2 on port " + port + "\n") << "refusals print nothing on the host";
+    EXPECT_EQ(out.str(), "") << "nor on the joining side";
 }
 
 TEST(NetFailure, TheJoiningSideSaysWhyItWasRefused)
@@ -135,12 +88,12 @@ TEST(NetFailure, TheJoiningSideSaysWhyItWasRefused)
 
 TEST(NetFailure, ASeatFullOfSpectatorsRefusesTheNext)
 {
-    NetPair net;
+    NetPair net(2 + MaxSpectators); // all from 127.0.0.1 here
     net.join();
     std::vector<std::unique_ptr<RawPeer>> watchers;
     for (std::size_t k = 0; k < MaxSpectators; ++k) {
         watchers.push_back(std::make_unique<RawPeer>(net, ProtocolVersion));
-        ASSERT_TRUE(watchers.back()->await(net, ENET_EVENT_TYPE_CONNECT));
+        ASSERT_TRUE(watchers.back()->greet(net));
     }
     ASSERT_TRUE(net.until(
         [&] {
@@ -150,7 +103,8 @@ TEST(NetFailure, ASeatFullOfSpectatorsRefusesTheNext)
         },
         250));
     RawPeer late(net, ProtocolVersion);
-    EXPECT_EQ(late.await(net, ENET_EVENT_TYPE_DISCONNECT), std::uint32_t(Refusal::Full));
+    EXPECT_FALSE(late.greet(net));
+    EXPECT_EQ(late.ended, std::uint32_t(Refusal::Full));
 }
 
 TEST(NetFailure, FiftyBrokenMessagesSendAPeerAway)
@@ -166,7 +120,7 @@ TEST(NetFailure, FiftyBrokenMessagesSendAPeerAway)
         if (c.spectator)
             net.join();
         RawPeer sender(net, ProtocolVersion);
-        ASSERT_TRUE(sender.await(net, ENET_EVENT_TYPE_CONNECT));
+        ASSERT_TRUE(sender.greet(net));
         net.frames(5);
         const std::vector<std::uint8_t> unknown = {0x7f, 1, 2, 3};
         const std::vector<std::uint8_t> hostsOnly = encodeMessage(ChecksumMessage{1});

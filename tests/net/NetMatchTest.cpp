@@ -6,12 +6,15 @@
 #include "net/EnetHost.h"
 #include "net/Message.h"
 #include "net/NetLimits.h"
+#include "net/SeatTokenFile.h"
+#include "support/TestPaths.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -23,30 +26,6 @@ const std::set<int> W = {GLFW_KEY_W};
 const std::set<int> Fire = {GLFW_KEY_SPACE};
 
 std::string portText(const NetPair& net) { return std::to_string(net.session->port()); }
-
-// Both sides hold the same match: places within 0.01, the same health,
-// turn and result.
-void expectSameMatch(const Match& host, const Match& joined)
-{
-    ASSERT_EQ(host.tanks.size(), joined.tanks.size());
-    for (std::size_t k = 0; k < host.tanks.size(); ++k) {
-        SCOPED_TRACE("tank " + std::to_string(k));
-        EXPECT_LT(glm::length(host.tanks[k]->origin() - joined.tanks[k]->origin()), 0.01f);
-        EXPECT_EQ(host.tanks[k]->turret->model, joined.tanks[k]->turret->model);
-        EXPECT_EQ(host.tanks[k]->gun->model, joined.tanks[k]->gun->model);
-        EXPECT_EQ(host.tanks[k]->health, joined.tanks[k]->health);
-    }
-    EXPECT_EQ(host.current, joined.current);
-    EXPECT_EQ(host.gameOver, joined.gameOver);
-    EXPECT_EQ(host.drawn, joined.drawn);
-}
-
-// Player 1's shot from where it stands: fire, charge, let it strike.
-void shoot(NetPair& net)
-{
-    net.frames(1 + ChargeFrames, Fire);
-    ASSERT_TRUE(net.until([&] { return !net.host.match->shell; }, 30 * Second));
-}
 
 std::vector<MatchEvent::Kind> kinds(const std::vector<MatchEvent>& events)
 {
@@ -90,7 +69,7 @@ TEST(NetMatch, WholeMatchEndsAlikeOnBothSides)
     p2.keys = {GLFW_KEY_W, GLFW_KEY_J};
     net.frames(Second, W);
     EXPECT_NEAR(net.host.tanks[0]->origin().x, -2.0f, 1e-3);
-    shoot(net);
+    shoot(net, ChargeFrames);
     EXPECT_EQ(net.host.tanks[1]->origin(), glm::vec3(3.0f, 0.0f, 0.5f)) << "player 2 waits for its turn";
     const double hitOnce = net.host.tanks[1]->health;
     EXPECT_LT(hitOnce, 0.5);
@@ -115,7 +94,7 @@ TEST(NetMatch, WholeMatchEndsAlikeOnBothSides)
     p2.keys = {};
 
     // Player 1's second shot lands where the first did and decides it.
-    shoot(net);
+    shoot(net, ChargeFrames);
     ASSERT_TRUE(net.until([&] { return host.gameOver && joined.gameOver; }, 2 * Second));
     EXPECT_FALSE(host.drawn);
     EXPECT_EQ(host.current, 0u) << "player 1 wins";
@@ -132,7 +111,10 @@ TEST(NetMatch, PlayerTwoLeavesAndComesBackThenLeavesForGood)
 {
     NetPair net;
     Match& host = *net.host.match;
-    Joiner& first = net.join();
+    // The seat's token kept where a game started again finds it.
+    const std::string state = makeTempDir("brimvolley-seat");
+    const SeatTokenFile tokens(state, "127.0.0.1", net.session->port());
+    Joiner& first = net.join(tokens);
     net.frames(Second / 2, W);
     first.session->close();
     first.session.reset();
@@ -146,7 +128,7 @@ TEST(NetMatch, PlayerTwoLeavesAndComesBackThenLeavesForGood)
     EXPECT_EQ(host.timer, timer) << "the turn's time stands";
     EXPECT_EQ(net.host.tanks[0]->origin(), place);
 
-    Joiner& again = net.join();
+    Joiner& again = net.join(tokens);
     EXPECT_EQ(again.session->seat(), Seat::SecondPlayer) << "the seat is taken back";
     EXPECT_EQ(again.out.str(), "Joined 127.0.0.1:" + portText(net) + " as player 2\n");
     net.frames(Second / 2, W);
@@ -163,6 +145,7 @@ TEST(NetMatch, PlayerTwoLeavesAndComesBackThenLeavesForGood)
     EXPECT_TRUE(net.session->abandoned());
     const std::string lines = net.hostOut.str();
     EXPECT_NE(lines.find("Player 2 left\nPlayer 2 left the match\n"), std::string::npos) << lines;
+    std::filesystem::remove_all(state);
 }
 
 TEST(NetMatch, TheJoiningSideNoticesTheHostGoingAway)
@@ -209,7 +192,7 @@ TEST(NetMatch, SpectatorJoinsMidMatchAndSeesItAsItStands)
     NetPair net;
     Joiner& p2 = net.join();
     net.frames(Second, W);
-    shoot(net); // a trail and a scorch mark on the field
+    shoot(net, ChargeFrames); // a trail and a scorch mark on the field
     ASSERT_TRUE(net.until([&] { return net.host.match->current == 1; }, Second));
     p2.keys = {GLFW_KEY_SPACE};
     net.frames(1 + ChargeFrames);

@@ -8,6 +8,8 @@
 //       PID" once listening and ends after SECONDS (or at SIGTERM)
 //   udp_relay spray TARGET COUNT [SEED]
 //       sends COUNT datagrams of random bytes (0 to 1400 of them) to TARGET
+#include "DelayRelay.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -28,98 +30,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-sockaddr_in loopback(std::uint16_t port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-int boundSocket(std::uint16_t port)
-{
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    const sockaddr_in address = loopback(port);
-    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        std::perror("bind");
-        std::exit(1);
-    }
-    return fd;
-}
-
-std::uint16_t portOf(int fd)
-{
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    return ntohs(address.sin_port);
-}
-
-struct Held {
-    Clock::time_point due;
-    int fd;
-    sockaddr_in to;
-    std::vector<char> bytes;
-};
-
 int relay(std::uint16_t listen, std::uint16_t target, int delayMs, double drop, double seconds, unsigned seed)
 {
-    const int front = boundSocket(listen);
-    const sockaddr_in upstream = loopback(target);
-    std::map<std::uint64_t, int> upstreamOf; // sender (address and port) -> its upstream socket
-    std::map<int, sockaddr_in> senderOf;
-    std::deque<Held> held;
-    std::mt19937 random(seed);
-    std::bernoulli_distribution dropped(drop);
+    DelayRelay relaying(listen, target, delayMs, drop, seed);
     std::printf("ready %d\n", int(getpid()));
     std::fflush(stdout);
     const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                      std::chrono::duration<double>(seconds));
-    std::vector<char> buffer(65536);
-    while (Clock::now() < end) {
-        std::vector<pollfd> fds{{front, POLLIN, 0}};
-        for (const auto& [fd, sender] : senderOf)
-            fds.push_back({fd, POLLIN, 0});
-        poll(fds.data(), fds.size(), 2);
-        for (const pollfd& p : fds) {
-            if (!(p.revents & POLLIN))
-                continue;
-            sockaddr_in from{};
-            socklen_t size = sizeof from;
-            const ssize_t got = recvfrom(p.fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &size);
-            if (got < 0)
-                continue;
-            Held h{Clock::now() + std::chrono::milliseconds(delayMs), -1, {}, {buffer.begin(), buffer.begin() + got}};
-            if (p.fd == front) {
-                const std::uint64_t key = (std::uint64_t(from.sin_addr.s_addr) << 16) | from.sin_port;
-                if (!upstreamOf.count(key)) {
-                    const int fd = boundSocket(0);
-                    upstreamOf[key] = fd;
-                    senderOf[fd] = from;
-                }
-                h.fd = upstreamOf[key];
-                h.to = upstream;
-            } else {
-                h.fd = front;
-                h.to = senderOf[p.fd];
-            }
-            if (!dropped(random))
-                held.push_back(std::move(h));
-        }
-        while (!held.empty() && held.front().due <= Clock::now()) {
-            const Held& h = held.front();
-            sendto(h.fd, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&h.to), sizeof h.to);
-            held.pop_front();
-        }
-    }
+    while (Clock::now() < end)
+        relaying.pump(2);
     return 0;
 }
 
 int spray(std::uint16_t target, int count, unsigned seed)
 {
-    const int fd = boundSocket(0);
-    const sockaddr_in to = loopback(target);
+    const int fd = boundLoopbackSocket(0);
+    const sockaddr_in to = loopbackAddress(target);
     std::mt19937 random(seed);
     std::vector<char> bytes;
     for (int k = 0; k < count; ++k) {
@@ -140,8 +66,8 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() == 1 && a[0] == "free-port") {
-        const int fd = boundSocket(0);
-        std::printf("%u\n", unsigned(portOf(fd)));
+        const int fd = boundLoopbackSocket(0);
+        std::printf("%u\n", unsigned(portOfSocket(fd)));
         close(fd);
         return 0;
     }

@@ -26,6 +26,9 @@ cases=("$@")
 [ ${#cases[@]} -eq 0 ] && cases=(second_player_drowns through_relay stray_datagrams host_lost no_host port_taken)
 
 work=$(mktemp -d)
+# The games keep what they keep (player 2's seat token) here, never in the real home folder.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_STATE_HOME=$work/home/.local/state
+mkdir -p "$HOME"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done

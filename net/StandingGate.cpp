@@ -1,0 +1,16 @@
+#include "net/StandingGate.h"
+
+#include "game/GameKeys.h"
+
+StandingGate::StandingGate(Input* rules, const bool* running)
+    : ForwardingInput(rules)
+    , running(running)
+{
+}
+
+bool StandingGate::keyDown(int key) const
+{
+    if (isGameKey(key) && !*running)
+        return false;
+    return window->keyDown(key);
+}

@@ -49,6 +49,16 @@ bool GamepadInput::playsTurn(std::size_t rank) const
     return match->current == rank;
 }
 
+bool GamepadInput::padHolds(int key) const
+{
+    if (key < 0 || key > GLFW_KEY_LAST)
+        return false;
+    for (const Pad& pad : pads)
+        if (pad.keys[key])
+            return true;
+    return false;
+}
+
 bool GamepadInput::keyDown(int key) const
 {
     if (window->keyDown(key))

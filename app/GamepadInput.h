@@ -43,6 +43,9 @@ public:
     void hold(int id, const KeySet& keys);
 
     bool keyDown(int key) const override;
+    // Whether any connected pad holds `key`, whoever's turn it is (the
+    // menus read the pads apart from the keyboard).
+    bool padHolds(int key) const;
 
 private:
     struct Pad {

@@ -89,6 +89,43 @@ bool NetworkMatch::afterFrame(double dt, const Match& match)
     return true;
 }
 
+void NetworkMatch::hostFromMenu(std::uint16_t port, World& world, Frame& frame)
+{
+    CommandLine line;
+    line.host = port;
+    host(line, world);
+    attach(world, frame);
+}
+
+void NetworkMatch::startJoin(const std::string& address, std::uint16_t port)
+{
+    joined = std::make_unique<ClientSession>(address, port, std::cout);
+}
+
+bool NetworkMatch::joinAnswered(World& world, Frame& frame)
+{
+    if (joined == nullptr || !joined->welcomed(0))
+        return false;
+    seated->joining();
+    joined->showField(FieldParts{&world.shotTrail(), &world.effects().effects, &world.wheelTrack()});
+    attach(world, frame);
+    return true;
+}
+
+void NetworkMatch::leave(World& world, Frame& frame)
+{
+    close();
+    hosting.reset();
+    joined.reset();
+    hostsComputers.reset();
+    notice.clear();
+    if (seated != nullptr)
+        seated->local();
+    frame.replaceMatchStep({});
+    world.overlay().showNotice(nullptr);
+    world.overlay().showComputerPlayers(&world.turnInput());
+}
+
 void NetworkMatch::close()
 {
     if (hosting)

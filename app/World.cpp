@@ -155,24 +155,19 @@ void World::build(Input* input, AssemblyObserver* observer)
              [&] { parts.water = named("water", makeTerrain(grid, parts.textureList.back().get(), parts.waterMesh, s, lit, WaterColorMode)); });
     }
 
-    TankModel tankModel;
     const auto importParts = [&](const char* path) {
         std::vector<const Mesh*> meshes;
         for (std::size_t k = importInto(parts.modelMeshes, path); k < parts.modelMeshes.size(); ++k)
             meshes.push_back(parts.modelMeshes[k].get());
         return meshes;
     };
-    step("import-gun", [&] { tankModel.gun = importParts("../texture/Tiger/gun.obj"); });
-    step("import-turret", [&] { tankModel.turret = importParts("../texture/Tiger/turret.obj"); });
+    step("import-gun", [&] { parts.gunMeshes = importParts("../texture/Tiger/gun.obj"); });
+    step("import-turret", [&] { parts.turretMeshes = importParts("../texture/Tiger/turret.obj"); });
     step("import-body", [&] {
-        tankModel.hull = importParts("../texture/Tiger/body.obj");
-        // The first tank faces the second: turned by half a turn about its own up axis.
-        const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
-        const glm::mat4 placeA
-            = glm::rotate(placeOnGround(*parts.ground, -StartX), HalfTurnDegrees * DegreesToRadians, upAxis);
-        const glm::mat4 placeB = placeOnGround(*parts.ground, StartX);
-        parts.firstTank = named("first-tank", assembleTank(s, tankModel, lit, placeA));
-        parts.secondTank = named("second-tank", assembleTank(s, tankModel, lit, placeB));
+        parts.hullMeshes = importParts("../texture/Tiger/body.obj");
+        makeTanks();
+        named("first-tank", parts.firstTank);
+        named("second-tank", parts.secondTank);
     });
 
     step("camera", [&] { parts.camera = named("camera", std::make_shared<Camera>(input)); });
@@ -241,6 +236,59 @@ void World::build(Input* input, AssemblyObserver* observer)
         parts.overlay->showSoundOff(parts.sounds->mutedFlag());
         parts.overlay->show(HudFeeds{parts.damageNumbers.get(), parts.keysCard.get()});
     });
+}
+
+void World::makeTanks()
+{
+    const TankModel model{parts.gunMeshes, parts.turretMeshes, parts.hullMeshes};
+    // The first tank faces the second: turned by half a turn about its own up axis.
+    const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
+    const glm::mat4 placeA = glm::rotate(placeOnGround(*parts.ground, -StartX), HalfTurnDegrees * DegreesToRadians, upAxis);
+    const glm::mat4 placeB = placeOnGround(*parts.ground, StartX);
+    ShaderProgram* const lit = &parts.litPrograms->lit;
+    parts.firstTank = assembleTank(parts.scene.get(), model, lit, placeA);
+    parts.secondTank = assembleTank(parts.scene.get(), model, lit, placeB);
+}
+
+void World::newMatch(unsigned firstPlayer)
+{
+    Scene& s = *parts.scene;
+    Match& m = *parts.match;
+    if (m.shell != nullptr && m.shell->launched && m.shellSlot < s.objectCount()
+        && s.getObject(m.shellSlot) == m.shell)
+        s.removeAt(m.shellSlot);
+    m.shell.reset();
+    m.shellSlot = 0;
+
+    const std::shared_ptr<Tank> oldFirst = parts.firstTank;
+    const std::shared_ptr<Tank> oldSecond = parts.secondTank;
+    makeTanks();
+    s.replace(oldFirst.get(), parts.firstTank);
+    s.replace(oldSecond.get(), parts.secondTank);
+    for (auto& [object, name] : parts.names) {
+        if (object == oldFirst.get())
+            object = parts.firstTank.get();
+        else if (object == oldSecond.get())
+            object = parts.secondTank.get();
+    }
+
+    m.tanks = {parts.firstTank, parts.secondTank};
+    m.timer = 0.0;
+    m.gameOver = false;
+    m.drawn = false;
+    m.events.clear();
+    m.current = firstPlayer < m.tanks.size() ? firstPlayer : 0;
+    m.tanks[m.current]->active = true;
+
+    parts.wheelTrack->clear();
+    parts.shotTrail->clear();
+    parts.effects->clear();
+    *parts.damageNumbers = DamageNumbers();
+    *parts.keysCard = KeysCard();
+    parts.sounds->newMatch();
+    parts.computer->newMatch();
+
+    parts.camera->resetView();
 }
 
 void World::release()

@@ -93,6 +93,16 @@ public:
 
     void build(Input* input, AssemblyObserver* observer = nullptr);
     void release();
+    // A new match on the built world, `firstPlayer` (0 or 1) to start: two
+    // fresh tanks at the start places in the scene's list where the old ones
+    // stood, the match's turn, timer, shell (taken out of the scene) and
+    // result reset, the track marks, shot trails, strike effects, scorch
+    // marks, damage figures and keys card cleared, the sounds' loops stopped,
+    // the camera back at its start view and the computer players planning
+    // afresh (who plays which tank stays). Nothing is loaded and no program
+    // or window is made: the match, the overlay, the sounds and the inputs
+    // keep following the same Match object. Needs the GL context current.
+    void newMatch(unsigned firstPlayer);
     // The seed of the computer players' random choices for the builds from
     // now on; without one they are seeded from the clock.
     void seedComputer(std::uint64_t seed) { computerSeed = seed; }
@@ -140,6 +150,9 @@ public:
     std::size_t modelMeshCount() const { return parts.modelMeshes.size(); }
 
 private:
+    // parts.firstTank and parts.secondTank, fresh at their start places.
+    void makeTanks();
+
     struct Parts {
         std::unique_ptr<Scene> scene;
         std::unique_ptr<ShaderProgram> shadowProgram;
@@ -151,6 +164,7 @@ private:
         std::unique_ptr<Mesh> waterMesh;
         std::vector<std::unique_ptr<Texture>> textureList; // sun's, then water's
         std::vector<std::unique_ptr<Mesh>> modelMeshes;    // gun, turret, body meshes
+        std::vector<const Mesh*> gunMeshes, turretMeshes, hullMeshes; // modelMeshes by part, for new tanks
 
         std::shared_ptr<Sun> sun;
         std::shared_ptr<Camera> camera;

@@ -57,6 +57,14 @@ WheelTrack::~WheelTrack()
     square.reset();
 }
 
+void WheelTrack::clear()
+{
+    pending.clear();
+    for (Particle& slot : slots)
+        slot.life = 0.0f;
+    liveCount = 0;
+}
+
 void WheelTrack::emit(const glm::vec3& position) { pending.push_back(Particle{position.x, position.y, position.z, 1.0f}); }
 
 void WheelTrack::prepare(ShaderProgram* newProgram)

@@ -39,6 +39,8 @@ public:
     // Queues a mark centred at world `position` with life 1; the next
     // `update` decides whether it finds a slot. Never fails.
     void emit(const glm::vec3& position);
+    // Frees every mark, drawn or pending: the field of a new match.
+    void clear();
 
     void render() override;
     void renderDepth(ShaderProgram* depthProgram) override;

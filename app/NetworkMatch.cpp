@@ -66,7 +66,7 @@ void NetworkMatch::beforeFrame(double dt, const Input& window, const Match& matc
         hosting->service(dt);
         notice = hosting->notice();
     }
-    if (joined) {
+    if (joined && hostsComputers) { // seated and attached (the menu's join waits in joinAnswered before that)
         joined->service();
         joined->sendKeys(window, match);
         for (unsigned player = 0; player < match.tanks.size(); ++player)

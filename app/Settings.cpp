@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,6 +237,23 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
+// Removes the temporary files that writers killed in the middle of a save
+// left beside the settings file ("." NAME ".tmp-PID-N" of a process that is
+// gone).
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::string& name)
+{
+    const std::string prefix = "." + name + ".tmp-";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string found = entry.path().filename().string();
+        if (found.rfind(prefix, 0) != 0)
+            continue;
+        const long pid = std::strtol(found.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove(entry.path(), error);
+    }
+}
+
 } // namespace
 
 bool Settings::operator==(const Settings& o) const
@@ -397,6 +415,7 @@ bool SettingsFile::save(const Settings& settings, std::ostream& errors) const
         ::unlink(temporary.c_str());
         return fail(systemError(renameError));
     }
+    removeStaleTemporaries(folder, file.filename().string());
     // Make the rename itself durable.
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {

@@ -71,6 +71,12 @@ void Match::update(double dt)
         aim(dt);
 }
 
+void Match::dropCharge()
+{
+    if (shell && !shell->launched && !gameOver)
+        shell.reset();
+}
+
 void Match::aim(double dt)
 {
     Tank& tank = *tanks[current];

@@ -1,5 +1,6 @@
 #include "net/Discovery.h"
 
+#include "net/EnetHost.h"
 #include "net/Message.h"
 
 #include <ifaddrs.h>
@@ -31,18 +32,6 @@ double steadySeconds()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-bool initialiseSockets()
-{
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] {
-        ready = enet_initialize() == 0;
-        if (ready)
-            std::atexit(enet_deinitialize);
-    });
-    return ready;
 }
 
 std::string dotted(std::uint32_t networkOrderHost)
@@ -172,7 +161,7 @@ GameBrowser::GameBrowser(std::uint16_t port, std::vector<std::string> targets)
     : gamePort(port)
     , addresses(targets.empty() ? interfaceBroadcastAddresses() : std::move(targets))
 {
-    if (!initialiseSockets())
+    if (!initialiseEnet())
         throw std::runtime_error("Could not search the local network");
     socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
     if (socket == ENET_SOCKET_NULL)

@@ -53,6 +53,7 @@ MenuFlow::MenuFlow(World& world, Frame& frame, NetworkMatch& network, KeyGate& g
     , discoveryTargets(std::move(discoveryTargets))
 {
     world.sounds().setMuted(settings.muted);
+    world.setPalette(settings.colourBlindPalette ? HealthPalette::BlueOrange : HealthPalette::GreenRed);
     refreshTitles();
     world.overlay().showPlayerTitles(&titles);
     startDemo();
@@ -381,6 +382,7 @@ void MenuFlow::settingsChanged()
     const Settings& settings = titleMenu.settings();
     applyVolume();
     world.sounds().setMuted(settings.muted);
+    world.setPalette(settings.colourBlindPalette ? HealthPalette::BlueOrange : HealthPalette::GreenRed);
     refreshTitles();
     if (setFullScreen && settings.fullScreen != fullScreenNow) {
         fullScreenNow = settings.fullScreen;

@@ -248,6 +248,15 @@ void World::makeTanks()
     ShaderProgram* const lit = &parts.litPrograms->lit;
     parts.firstTank = assembleTank(parts.scene.get(), model, lit, placeA);
     parts.secondTank = assembleTank(parts.scene.get(), model, lit, placeB);
+    parts.firstTank->palette = parts.secondTank->palette = palette;
+}
+
+void World::setPalette(HealthPalette newPalette)
+{
+    palette = newPalette;
+    for (Tank* tank : {parts.firstTank.get(), parts.secondTank.get()})
+        if (tank != nullptr)
+            tank->palette = palette;
 }
 
 void World::newMatch(unsigned firstPlayer)

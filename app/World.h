@@ -1,4 +1,6 @@
 #pragma once
+#include "game/HealthPalette.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -103,6 +105,9 @@ public:
     // or window is made: the match, the overlay, the sounds and the inputs
     // keep following the same Match object. Needs the GL context current.
     void newMatch(unsigned firstPlayer);
+    // The palette both tanks' tints and health bars use, now and in every
+    // new match (green to red until set).
+    void setPalette(HealthPalette palette);
     // The seed of the computer players' random choices for the builds from
     // now on; without one they are seeded from the clock.
     void seedComputer(std::uint64_t seed) { computerSeed = seed; }
@@ -191,4 +196,5 @@ private:
     };
     Parts parts;
     std::optional<std::uint64_t> computerSeed;
+    HealthPalette palette = HealthPalette::GreenRed;
 };

@@ -251,9 +251,20 @@ TEST(MenuFlowTest, TheComputerPlaysTheSeatAndLevelChosenAndTheChoiceIsKept)
     loop.frames(int(VictoryHold::Seconds / Step) + 2);
     EXPECT_EQ(loop.flow.menu().view().title, "Player 2 wins");
     EXPECT_EQ(loop.flow.menu().view().lines, std::vector<std::string>{"Anna 0 : 1 Player 2"});
+    EXPECT_EQ(loop.live.world.firstTank().palette, HealthPalette::GreenRed);
     loop.press({MenuKey::Accept});
     EXPECT_EQ(loop.live.world.computer().computerLevel(0), std::optional(ComputerLevel::Hard))
         << "Play again keeps the seats";
+
+    // The colour-blind palette, chosen in the settings, colours the tanks of
+    // this match and of the next.
+    loop.press({MenuKey::Back, MenuKey::Down, MenuKey::Accept}); // give up
+    loop.press({MenuKey::Up, MenuKey::Up, MenuKey::Accept});     // Settings
+    loop.press({MenuKey::Up, MenuKey::Up, MenuKey::Accept});     // Colours
+    EXPECT_TRUE(loop.flow.menu().settings().colourBlindPalette);
+    EXPECT_EQ(loop.live.world.firstTank().palette, HealthPalette::BlueOrange);
+    loop.press({MenuKey::Back, MenuKey::Accept}); // Two players: a new match
+    EXPECT_EQ(loop.live.world.secondTank().palette, HealthPalette::BlueOrange);
 }
 
 } // namespace

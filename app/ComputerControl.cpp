@@ -32,6 +32,7 @@ ComputerControl::ComputerControl(const Match& match, const HeightField& ground, 
     , input(input)
     , out(out)
     , settings(settings)
+    , givenSeed(settings.seed)
 {
     newMatch();
 }
@@ -41,7 +42,7 @@ void ComputerControl::newMatch()
     players.clear();
     for (unsigned k = 0; k < match.tanks.size(); ++k) {
         ComputerPlayer::Settings own = settings;
-        own.seed = settings.seed + k + match.tanks.size() * matchesStarted;
+        own.seed = givenSeed + matchesStarted; // each match a stream of its own, the player number apart
         players.emplace_back(k, own);
         if (const std::optional<ComputerLevel> level = computerLevel(k))
             players.back().setSkill(skillOf(*level));

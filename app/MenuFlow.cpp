@@ -315,7 +315,7 @@ void MenuFlow::act(const MenuChoice& choice)
         try {
             wins.clear();
             settingsChanged();
-            network.hostFromMenu(choice.port, world, frame);
+            network.hostFromMenu(choice.port, titleMenu.settings().playerNames[0], world, frame);
             mode = Mode::Host;
             starter = 0;
             world.newMatch(0);

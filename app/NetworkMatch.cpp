@@ -89,11 +89,13 @@ bool NetworkMatch::afterFrame(double dt, const Match& match)
     return true;
 }
 
-void NetworkMatch::hostFromMenu(std::uint16_t port, World& world, Frame& frame)
+void NetworkMatch::hostFromMenu(std::uint16_t port, const std::string& hostName, World& world, Frame& frame)
 {
     CommandLine line;
     line.host = port;
     host(line, world);
+    if (!hostName.empty())
+        hosting->announceAs(hostName);
     attach(world, frame);
 }
 

@@ -59,8 +59,10 @@ public:
     // seat(): hosting and joining start and end while the game runs.
     //
     // Hosts on `port` over `world`'s match, as host() and attach() do for
-    // --host; throws "Could not host on port PORT".
-    void hostFromMenu(std::uint16_t port, World& world, Frame& frame);
+    // --host; the answers to the local network's search name the game
+    // `hostName` (empty: this machine's name). Throws "Could not host on
+    // port PORT".
+    void hostFromMenu(std::uint16_t port, const std::string& hostName, World& world, Frame& frame);
     // Starts to join ADDRESS:PORT without waiting; throws "No game found at
     // ADDRESS:PORT" for an address that cannot be resolved.
     void startJoin(const std::string& address, std::uint16_t port);

@@ -21,19 +21,6 @@ const std::pair<const char*, const char*> GamepadLines[] = {
     {"Pad: d-pad", "fly the camera; in the menu, choose"},
 };
 
-const char* levelWord(ComputerLevel level)
-{
-    switch (level) {
-    case ComputerLevel::Easy:
-        return "easy";
-    case ComputerLevel::Normal:
-        return "normal";
-    case ComputerLevel::Hard:
-        break;
-    }
-    return "hard";
-}
-
 ComputerLevel stepLevel(ComputerLevel level, int step)
 {
     const int next = (static_cast<int>(level) + step + 3) % 3;
@@ -178,7 +165,7 @@ std::vector<TitleMenu::Item> TitleMenu::items() const
                 {Row::Quit, "Quit"}};
     case Screen::Computer: {
         const int you = 3 - chosen.computerPlayer;
-        return {{Row::Level, std::string("Level: ") + levelWord(chosen.computerLevel)},
+        return {{Row::Level, std::string("Level: ") + levelName(chosen.computerLevel)},
                 {Row::Seat, "You play: Player " + std::to_string(you) + (you == 1 ? " (starts)" : "")},
                 {Row::Start, "Start"},
                 {Row::Back, "Back"}};

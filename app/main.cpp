@@ -1,5 +1,6 @@
 // Brimvolley: two tanks, one keyboard, turns of artillery fire over a lake.
 #include "app/CommandLine.h"
+#include "app/ComputerControl.h"
 #include "app/Frame.h"
 #include "app/FrameClock.h"
 #include "app/GamepadInput.h"
@@ -193,6 +194,9 @@ int main(int argc, char** argv)
             keys = gate.get();
         }
         world->build(network->seat(keys), network->assembly());
+        // A clock-seeded match can be replayed with --seed=N.
+        if (!commandLine.seed)
+            std::cerr << "Computer seed: " << world->computer().seed() << std::endl;
         network->host(commandLine, *world);
         gamepads->follow(&world->match());
         pollGamepads(*gamepads);

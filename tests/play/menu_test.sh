@@ -27,7 +27,7 @@ root=$(realpath "$3")
 shift 3
 cases=("$@")
 [ ${#cases[@]} -eq 0 ] && cases=(two_players_play_again pause_give_up computer_beats_passive_player
-  host_and_join_play_again setting_kept)
+  host_and_join_play_again join_from_the_list setting_kept)
 
 work=$(mktemp -d)
 pids=()
@@ -53,44 +53,7 @@ start() {
   eval "${name}_pid=$!"
 }
 
-pid_of() { eval "echo \$${1}_pid"; }
-
-# wait_line <name> <text> <seconds>
-wait_line() {
-  for _ in $(seq 1 $(($3 * 10))); do
-    grep -qF -- "$2" "$work/$1.out" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-count_lines() { grep -cF -- "$2" "$work/$1.out"; }
-
-# wait_gone <name> <seconds>: sets `status`
-wait_gone() {
-  local p; p=$(pid_of "$1")
-  for _ in $(seq 1 $(($2 * 10))); do
-    if ! kill -0 "$p" 2>/dev/null; then wait "$p"; status=$?; return 0; fi
-    sleep 0.1
-  done
-  status=-999
-  return 1
-}
-
-# window_of <name>: the game's window, once it shows a drawn frame
-window_of() {
-  local p wid spread; p=$(pid_of "$1")
-  for _ in $(seq 1 600); do
-    wid=$(xdotool search --all --pid "$p" --name '^Brimvolley' 2>/dev/null | head -n1)
-    if [ -n "$wid" ]; then
-      spread=$(import -window "$wid" -colorspace Gray -format "%[fx:standard_deviation]" info: 2>/dev/null)
-      awk -v s="${spread:-0}" 'BEGIN { exit !(s > 0.02) }' && { echo "$wid"; return 0; }
-    fi
-    kill -0 "$p" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/windows_under_x.sh"
 
 # tap <wid> <key...>: menu keys, one after the other
 tap() {
@@ -99,20 +62,8 @@ tap() {
   for key in "$@"; do xdotool key "$key"; sleep 0.15; done
 }
 
-hold_in() { # hold_in <wid> <key> <seconds>
-  xdotool windowfocus --sync "$1"; xdotool keydown "$2"; sleep "$3"; xdotool keyup "$2"
-}
-
 type_in() { # type_in <wid> <text>
   xdotool windowfocus --sync "$1"; xdotool type --delay 60 "$2"
-}
-
-shot() { # shot <wid> <name>
-  [ -n "${SHOTS:-}" ] || return 0
-  mkdir -p "$SHOTS"
-  xdotool windowraise "$1" 2>/dev/null
-  sleep 0.3
-  import -window "$1" "$SHOTS/$current-$2.png" 2>/dev/null
 }
 
 # quit_from_result <name> <wid>: Quit is the last item of the result screen
@@ -182,12 +133,14 @@ case_computer_beats_passive_player() {
 # starts it; both sides print both results.
 case_host_and_join_play_again() {
   local port; port=$("$tool" free-port)
-  start host
-  start join
   local hw jw
+  # One window after the other, the first moved aside: a window under
+  # another shows nothing of its own to the drawn-frame check.
+  start host
   hw=$(window_of host) || { fail "no host window"; return; }
+  xdotool windowmove "$hw" 810 0
+  start join
   jw=$(window_of join) || { fail "no join window"; return; }
-  xdotool windowmove "$jw" 810 0
   tap "$hw" Down Down Return BackSpace BackSpace BackSpace BackSpace BackSpace
   type_in "$hw" "$port"
   tap "$hw" Return
@@ -210,9 +163,35 @@ case_host_and_join_play_again() {
   hold_in "$jw" w 4 # player 2 starts the second match
   wait_line host "Winner is: 1" 30 || { fail "the second match did not run: $(cat "$work/host.out")"; return; }
   wait_line join "Winner is: 1" 10 || fail "the joining side missed the second result: $(cat "$work/join.out")"
-  [ "$(count_lines join Joined)" = 1 ] || fail "the joining side connected again"
+  [ "$(grep -cF Joined "$work/join.out")" = 1 ] || fail "the joining side connected again"
   quit_from_result host "$hw"
   wait_line join "Connection to the host lost" 15 || fail "the joining side did not see the host go"
+}
+
+# The join screen lists the game that a host on this machine answers with
+# (the search asks 127.255.255.255 on the settings' port, the same port
+# for both); choosing it joins as player 2.
+case_join_from_the_list() {
+  local port; port=$("$tool" free-port)
+  local home
+  for home in "$work/home-lhost" "$work/home-ljoin"; do
+    mkdir -p "$home/config/brimvolley"
+    printf 'port = %s\n\n[players]\nplayer1_name = "Hosting Anna"\n' "$port" >"$home/config/brimvolley/settings.toml"
+  done
+  local hw jw
+  start lhost "$work/home-lhost"
+  hw=$(window_of lhost) || { fail "no host window"; return; }
+  xdotool windowmove "$hw" 810 0
+  tap "$hw" Down Down Return Return # Host on the settings' port
+  wait_line lhost "Waiting for player 2 on port $port" 10 || { fail "not hosting: $(cat "$work/lhost.out" "$work/lhost.err")"; return; }
+  start ljoin "$work/home-ljoin"
+  jw=$(window_of ljoin) || { fail "no join window"; return; }
+  tap "$jw" Down Down Down Return
+  sleep 3 # a query every half second; the list keeps the address field selected
+  shot "$jw" games-found
+  tap "$jw" Up Return
+  wait_line ljoin "Joined 127.0.0.1:$port as player 2" 15 || fail "the listed game was not joined: $(cat "$work/ljoin.out" "$work/ljoin.err")"
+  wait_line lhost "Player 2 joined from 127.0.0.1" 5 || fail "the host did not seat player 2"
 }
 
 # A name typed on the settings screen is in the settings file when the game

@@ -1,6 +1,7 @@
 #include "app/MenuFlow.h"
 
 #include "app/ComputerControl.h"
+#include "app/DisplayOptions.h"
 #include "app/Frame.h"
 #include "app/KeyGate.h"
 #include "app/LocalAddresses.h"
@@ -54,6 +55,9 @@ MenuFlow::MenuFlow(World& world, Frame& frame, NetworkMatch& network, KeyGate& g
 {
     world.sounds().setMuted(settings.muted);
     world.setPalette(settings.colourBlindPalette ? HealthPalette::BlueOrange : HealthPalette::GreenRed);
+    world.displayOptions().restore(DisplaySwitches{settings.showFrameTime, settings.wireframe,
+                                                   settings.nearestFilter, settings.mipmapMode,
+                                                   settings.transparency});
     refreshTitles();
     world.overlay().showPlayerTitles(&titles);
     startDemo();
@@ -189,8 +193,29 @@ void MenuFlow::driftCamera(double dt)
     camera.zoom = Camera::StartZoom;
 }
 
+// F2 to F9 and M, pressed in a match, are kept like the menu's settings.
+void MenuFlow::keepDisplaySwitches()
+{
+    const DisplaySwitches switches = world.displayOptions().switches();
+    Settings settings = titleMenu.settings();
+    const DisplaySwitches kept{settings.showFrameTime, settings.wireframe, settings.nearestFilter,
+                               settings.mipmapMode, settings.transparency};
+    if (switches == kept && world.sounds().muted() == settings.muted)
+        return;
+    settings.showFrameTime = switches.showFrameTime;
+    settings.wireframe = switches.wireframe;
+    settings.nearestFilter = switches.nearestFilter;
+    settings.mipmapMode = switches.mipmapMode;
+    settings.transparency = switches.transparency;
+    settings.muted = world.sounds().muted();
+    titleMenu.adopt(settings);
+    if (saveSettings)
+        saveSettings(settings);
+}
+
 void MenuFlow::afterFrame(double dt, const std::vector<MenuEvent>& events, std::optional<glm::vec2> cursor)
 {
+    keepDisplaySwitches();
     const Match& match = world.match();
     if (!network.afterFrame(dt, match)) { // player 2 gone for good, or the host lost
         printResult();

@@ -96,6 +96,7 @@ private:
     void leaveNetwork();
     void refreshTitles();
     void driftCamera(double dt);
+    void keepDisplaySwitches();
     void browseGames();
     bool menuShown() const;
 

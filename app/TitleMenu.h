@@ -89,6 +89,8 @@ public:
     Screen screen() const { return current; }
     HudMenu view() const;
     const Settings& settings() const { return chosen; }
+    // Takes what changed elsewhere (the display switches of a match).
+    void adopt(const Settings& settings) { chosen = settings; }
 
     // What the screens say beyond their items.
     void setResult(const std::string& winner, const std::string& score);

@@ -3,6 +3,7 @@
 // its score and Play again, the pause menu.
 #include "app/CommandLine.h"
 #include "app/ComputerControl.h"
+#include "app/DisplayOptions.h"
 #include "app/KeyGate.h"
 #include "app/MenuFlow.h"
 #include "app/NetworkMatch.h"
@@ -265,6 +266,39 @@ TEST(MenuFlowTest, TheComputerPlaysTheSeatAndLevelChosenAndTheChoiceIsKept)
     EXPECT_EQ(loop.live.world.firstTank().palette, HealthPalette::BlueOrange);
     loop.press({MenuKey::Back, MenuKey::Accept}); // Two players: a new match
     EXPECT_EQ(loop.live.world.secondTank().palette, HealthPalette::BlueOrange);
+}
+
+TEST(MenuFlowTest, TheDisplaySwitchesAndTheSoundAreKeptFromOneStartToTheNext)
+{
+    Settings settings;
+    settings.wireframe = true;
+    settings.transparency = false;
+    settings.mipmapMode = 0;
+    FlowLoop loop(settings);
+    const DisplayOptions& options = loop.live.world.displayOptions();
+    EXPECT_TRUE(options.wireframe) << "restored at the start";
+    EXPECT_FALSE(options.transparency);
+    EXPECT_EQ(options.mipmapMode, 0);
+    GLint polygonMode[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    EXPECT_EQ(polygonMode[0], GL_LINE);
+    EXPECT_EQ(loop.out.str(), "") << "restoring prints nothing";
+    EXPECT_TRUE(loop.saved.empty()) << "nothing changed, nothing written";
+
+    loop.press({MenuKey::Accept});
+    loop.frames(int(DisplayOptions::KeyCooldown / Step) + 1);
+    loop.live.input.press(GLFW_KEY_F3); // wire frame off, in the match
+    loop.frame();
+    loop.live.input.release(GLFW_KEY_F3);
+    loop.frames(int(DisplayOptions::KeyCooldown / Step) + 1);
+    loop.live.input.press(GLFW_KEY_M); // sound off
+    loop.frame();
+    loop.live.input.release(GLFW_KEY_M);
+    EXPECT_FALSE(options.wireframe);
+    ASSERT_FALSE(loop.saved.empty());
+    EXPECT_FALSE(loop.saved.back().wireframe);
+    EXPECT_TRUE(loop.saved.back().muted);
+    EXPECT_FALSE(loop.saved.back().transparency) << "the rest as it was";
 }
 
 } // namespace

@@ -115,7 +115,7 @@ void Match::update(double dt)
 void Match::dropCharge()
 {
     if (shell && !shell->launched && !gameOver)
-        shell.reset();
+        removeShell();
 }
 
 void Match::aim(double dt)

@@ -122,8 +122,11 @@ for case in "$scratch/prefix:" "/usr/local:$scratch/staged"; do
   fi
   font=$top/share/games/brimvolley/texture/fonts/DejaVuSans-Bold.ttf
   link=$(readlink "$font" || true)
-  [ "$(cd "$(dirname "$font")" && realpath -m "$link")" = /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf ] ||
-    [ "$link" = /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf ] || fail "$prefix: the font link points to '$link'"
+  # Resolved where it is installed to, without DESTDIR.
+  target=$link
+  [[ "$link" == /* ]] || target=$prefix/share/games/brimvolley/texture/fonts/$link
+  [ "$(realpath -m "$target")" = \
+    /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf ] || fail "$prefix: the font link points to '$link'"
   if [ -n "$destdir" ]; then
     [[ "$link" != /* ]] || fail "$prefix: the font link is absolute within /usr: $link"
   fi

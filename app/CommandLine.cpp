@@ -39,10 +39,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         const bool hasValue = equals != std::string::npos;
         const std::string value = hasValue ? argument.substr(equals + 1) : std::string();
 
-        if (name == "help" || name == "version") {
+        if (name == "help" || name == "version" || name == "menu") {
             if (hasValue)
                 throw std::runtime_error("Option --" + name + " takes no value");
-            (name == "help" ? line.help : line.version) = true;
+            (name == "help" ? line.help : name == "version" ? line.version : line.menu) = true;
         } else if (name == "host") {
             line.host = hasValue ? port(name, value) : CommandLine::DefaultPort;
         } else if (name == "join") {
@@ -69,5 +69,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
     }
     if (line.host && line.join)
         throw std::runtime_error("Options --host and --join exclude each other");
+    if (line.menu && (line.host || line.join))
+        throw std::runtime_error("Option --menu excludes --host and --join");
     return line;
 }

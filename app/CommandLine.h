@@ -16,6 +16,9 @@
 //   --host[=PORT]        host a network match (port DefaultPort by default)
 //   --join=ADDRESS[:PORT] join the match hosted at ADDRESS
 //   --seed=N             the computer players' random choices repeat exactly
+//   --menu               start on the title menu (with the settings file);
+//                        the window words still choose the window, and
+//                        without one the settings do (full screen at first)
 // A later option of the same name replaces an earlier one.
 struct CommandLine {
     static constexpr std::uint16_t DefaultPort = 28711;
@@ -28,6 +31,7 @@ struct CommandLine {
     std::vector<std::string> windowArguments; // every argument that does not begin with "--", in order
     bool help = false;
     bool version = false;
+    bool menu = false;
     std::optional<std::uint16_t> host;        // the port to host on
     std::optional<Join> join;
     std::optional<std::uint64_t> seed;
@@ -43,4 +47,5 @@ struct CommandLine {
 //                                        address, a seed that is no whole
 //                                        number below 2^64
 //   "Options --host and --join exclude each other"
+//   "Option --menu excludes --host and --join" (the menu hosts and joins)
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

@@ -31,10 +31,23 @@ ComputerControl::ComputerControl(const Match& match, const HeightField& ground, 
     , water(water)
     , input(input)
     , out(out)
+    , settings(settings)
     , givenSeed(settings.seed)
 {
-    for (unsigned k = 0; k < match.tanks.size(); ++k)
-        players.emplace_back(k, settings);
+    newMatch();
+}
+
+void ComputerControl::newMatch()
+{
+    players.clear();
+    for (unsigned k = 0; k < match.tanks.size(); ++k) {
+        ComputerPlayer::Settings own = settings;
+        own.seed = givenSeed + matchesStarted; // each match a stream of its own, the player number apart
+        players.emplace_back(k, own);
+        if (const std::optional<ComputerLevel> level = computerLevel(k))
+            players.back().setSkill(skillOf(*level));
+    }
+    ++matchesStarted;
 }
 
 bool ComputerControl::computerPlays(unsigned player) const { return input.computerPlays(player); }
@@ -50,6 +63,18 @@ void ComputerControl::setComputer(unsigned player, std::optional<ComputerLevel> 
 {
     if (player >= players.size())
         return;
+    seat(player, level);
+    out << "Player " << player + 1;
+    if (level)
+        out << ": computer (" << levelName(*level) << ")" << std::endl;
+    else
+        out << ": person" << std::endl;
+}
+
+void ComputerControl::seat(unsigned player, std::optional<ComputerLevel> level)
+{
+    if (player >= players.size())
+        return;
     if (level) {
         input.setComputerLevel(player, *level);
         players[player].setSkill(skillOf(*level));
@@ -61,11 +86,6 @@ void ComputerControl::setComputer(unsigned player, std::optional<ComputerLevel> 
         input.setComputer(player, level.has_value());
         players[player].restartTurn();
     }
-    out << "Player " << player + 1;
-    if (level)
-        out << ": computer (" << levelName(*level) << ")" << std::endl;
-    else
-        out << ": person" << std::endl;
 }
 
 void ComputerControl::setComputer(unsigned player, bool plays)

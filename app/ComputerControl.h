@@ -48,6 +48,13 @@ public:
     void setComputer(unsigned player, std::optional<ComputerLevel> level);
     // The same; on is the normal level.
     void setComputer(unsigned player, bool plays);
+    // As setComputer, without the line: the title menu seats the players of
+    // the match it starts.
+    void seat(unsigned player, std::optional<ComputerLevel> level);
+    // A new match over the same tanks: every computer player forgets what it
+    // saw and starts a fresh plan, seeded anew from the settings' seed (so a
+    // seeded game repeats match by match); who plays and at which level stay.
+    void newMatch();
     bool computerPlays(unsigned player) const;
     // The level `player` is played at; empty while a person plays it.
     std::optional<ComputerLevel> computerLevel(unsigned player) const;
@@ -62,7 +69,9 @@ private:
     const HeightField* water;
     TurnInput& input;
     std::ostream& out;
+    ComputerPlayer::Settings settings;
     std::uint64_t givenSeed;
     std::vector<ComputerPlayer> players; // one per tank
+    std::uint64_t matchesStarted = 0;    // matches planned for, the first included
     double keyCooldown = 0.0;            // seconds since the last switch, counted up to the cooldown
 };

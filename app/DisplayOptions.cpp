@@ -17,6 +17,7 @@ namespace {
 constexpr int WaterColorMode = ColorMode::Water;
 constexpr int WaterOpaqueColorMode = ColorMode::SelfLit;
 constexpr int MipmapModes = 3;
+constexpr int MipmapFilters[MipmapModes] = {GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
 
 void say(const char* message) { std::cout << message << std::endl; }
 }
@@ -71,10 +72,9 @@ bool DisplayOptions::act()
         say(nearestFilter ? "Texture quality is set to nearest" : "Texture quality is set to linear");
     } else if (input.keyDown(GLFW_KEY_F5)) {
         mipmapMode = (mipmapMode + 1) % MipmapModes;
-        static const int filters[MipmapModes] = {GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
         static const char* messages[MipmapModes] = {"MipMap is off", "MipMap quality is set to nearest",
                                                     "MipMap quality is set to linear"};
-        setFilters(false, 0, filters[mipmapMode]);
+        setFilters(false, 0, MipmapFilters[mipmapMode]);
         say(messages[mipmapMode]);
     } else if (input.keyDown(GLFW_KEY_F6) || input.keyDown(GLFW_KEY_F7)) {
         // reserved: only the cooldown restarts
@@ -89,6 +89,29 @@ bool DisplayOptions::act()
         return false;
     }
     return true;
+}
+
+DisplaySwitches DisplayOptions::switches() const
+{
+    return DisplaySwitches{showFrameTime, wireframe, nearestFilter, mipmapMode, transparency};
+}
+
+void DisplayOptions::restore(const DisplaySwitches& kept)
+{
+    showFrameTime = kept.showFrameTime;
+    if (!showFrameTime)
+        scene->input->setTitle(title);
+    wireframe = kept.wireframe;
+    glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
+    mipmapMode = kept.mipmapMode >= 0 && kept.mipmapMode < MipmapModes ? kept.mipmapMode : MipmapModes - 1;
+    nearestFilter = kept.nearestFilter;
+    if (nearestFilter)
+        setFilters(true, GL_NEAREST, GL_NEAREST);
+    else
+        setFilters(true, GL_LINEAR, MipmapFilters[mipmapMode]);
+    transparency = kept.transparency;
+    scene->wheelTrack->prepare(transparency ? particleShader.get() : particleNoAShader.get());
+    scene->water->colorMode = transparency ? WaterColorMode : WaterOpaqueColorMode;
 }
 
 void DisplayOptions::update(double dt)

@@ -16,6 +16,23 @@ class Texture;
 // nothing, F8 frustum-culling notice, F9 transparency of the water and the
 // track marks. Filters change on the sun's shadow map and on every texture of
 // `textures`. Owns the two particle programs the track marks switch between.
+// The switches F2 to F9 leave, as the title menu's settings keep them.
+struct DisplaySwitches {
+    bool showFrameTime = false;
+    bool wireframe = false;
+    bool nearestFilter = false;
+    int mipmapMode = 2; // 0 off, 1 nearest, 2 linear
+    bool transparency = true;
+
+    bool operator==(const DisplaySwitches& other) const
+    {
+        return showFrameTime == other.showFrameTime && wireframe == other.wireframe
+               && nearestFilter == other.nearestFilter && mipmapMode == other.mipmapMode
+               && transparency == other.transparency;
+    }
+    bool operator!=(const DisplaySwitches& other) const { return !(*this == other); }
+};
+
 class DisplayOptions {
 public:
     static constexpr double KeyCooldown = 0.5; // seconds between actions
@@ -26,6 +43,15 @@ public:
     ~DisplayOptions();
 
     void update(double dt);
+    // The switches as they stand.
+    DisplaySwitches switches() const;
+    // Sets every switch to `kept` and the GL state to match, with no console
+    // line (a kept setting, applied at the start): the polygon mode, the
+    // emitter's program and the water's colour mode as the keys leave them;
+    // the filters as F5 then F4 leave them (the minification filter of
+    // mipmapMode, then nearest filtering over it when nearestFilter is on).
+    // A mipmapMode outside 0 to 2 counts as 2.
+    void restore(const DisplaySwitches& kept);
 
     Scene* scene = nullptr;
     double keyCooldown = 0.0;

@@ -106,6 +106,16 @@ bool GamepadInput::playsTurn(const Pad& pad) const
     return match->current == unsigned(pad.seat);
 }
 
+bool GamepadInput::padHolds(int key) const
+{
+    if (key < 0 || key > GLFW_KEY_LAST)
+        return false;
+    for (const Pad& pad : pads)
+        if (pad.keys[key])
+            return true;
+    return false;
+}
+
 bool GamepadInput::keyDown(int key) const
 {
     if (window->keyDown(key))

@@ -59,6 +59,9 @@ public:
     void unmapped(int id, const std::string& name, const std::string& guid);
 
     bool keyDown(int key) const override;
+    // Whether any connected pad holds `key`, whoever's turn it is (the
+    // menus read the pads apart from the keyboard).
+    bool padHolds(int key) const;
 
 private:
     struct Pad {

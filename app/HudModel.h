@@ -1,6 +1,7 @@
 #pragma once
 #include "game/HealthPalette.h"
 #include "app/KeysCard.h"
+#include "app/MenuLayout.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -52,6 +53,7 @@ struct HudModel {
     // framebuffer, so that it stays in sight wherever the camera flies.
     bool markerVisible = false;
     glm::vec2 marker{0.0f};
+    std::string markerText; // over the marker: the player's title when the screen names it; empty: none
 
     bool charging = false;   // fire key held: a shell exists and is not launched
     double power = 0.0;      // the shell's power (seconds held)
@@ -86,6 +88,12 @@ struct HudModel {
 
     bool soundOff = false;   // the M key has muted the sound: a small mark
     std::string notice;      // a line on a panel in the middle (a network match waiting); empty: none
+
+    // A menu over the field (the title menu, a result, the pause menu): then
+    // only the menu and the "Sound off" mark are drawn, none of the match's
+    // read-out.
+    bool menuShown = false;
+    HudMenu menu;
 };
 
 // What the overlay shows beyond the match itself; null pieces show nothing.

@@ -71,7 +71,7 @@ void NetworkMatch::beforeFrame(double dt, const Input& window, const Match& matc
         hosting->service(dt);
         notice = hosting->notice();
     }
-    if (joined) {
+    if (joined && hostsComputers) { // seated and attached (the menu's join waits in joinAnswered before that)
         joined->service();
         joined->sendKeys(window, match);
         for (unsigned player = 0; player < match.tanks.size(); ++player) {
@@ -96,6 +96,45 @@ bool NetworkMatch::afterFrame(double dt, const Match& match)
         return false;
     }
     return true;
+}
+
+void NetworkMatch::hostFromMenu(std::uint16_t port, const std::string& hostName, World& world, Frame& frame)
+{
+    CommandLine line;
+    line.host = port;
+    host(line, world);
+    if (!hostName.empty())
+        hosting->announceAs(hostName);
+    attach(world, frame);
+}
+
+void NetworkMatch::startJoin(const std::string& address, std::uint16_t port)
+{
+    joined = std::make_unique<ClientSession>(address, port, std::cout);
+}
+
+bool NetworkMatch::joinAnswered(World& world, Frame& frame)
+{
+    if (joined == nullptr || !joined->welcomed(0))
+        return false;
+    seated->joining();
+    joined->showField(FieldParts{&world.shotTrail(), &world.effects().effects, &world.wheelTrack()});
+    attach(world, frame);
+    return true;
+}
+
+void NetworkMatch::leave(World& world, Frame& frame)
+{
+    close();
+    hosting.reset();
+    joined.reset();
+    hostsComputers.reset();
+    notice.clear();
+    if (seated != nullptr)
+        seated->local();
+    frame.replaceMatchStep({});
+    world.overlay().showNotice(nullptr);
+    world.overlay().showComputerPlayers(&world.turnInput());
 }
 
 void NetworkMatch::close()

@@ -56,6 +56,34 @@ public:
     // Leaves the match (disconnects everyone, or from the host).
     void close();
 
+    // The title menu's network matches, on a world already built over
+    // seat(): hosting and joining start and end while the game runs.
+    //
+    // Hosts on `port` over `world`'s match, as host() and attach() do for
+    // --host; the answers to the local network's search name the game
+    // `hostName` (empty: this machine's name). Throws "Could not host on
+    // port PORT".
+    void hostFromMenu(std::uint16_t port, const std::string& hostName, World& world, Frame& frame);
+    // Starts to join ADDRESS:PORT without waiting; throws "No game found at
+    // ADDRESS:PORT" for an address that cannot be resolved.
+    void startJoin(const std::string& address, std::uint16_t port);
+    // Whether the host has seated this side yet (then the frame applies the
+    // host's match, as attach() does for --join). Throws the refusals of
+    // ClientSession::welcomed.
+    bool joinAnswered(World& world, Frame& frame);
+    // Leaves whatever network match runs and puts the world back to the
+    // window's keys and its own rules.
+    void leave(World& world, Frame& frame);
+
+    bool hostingNow() const { return hosting != nullptr; }
+    bool joiningNow() const { return joined != nullptr; }
+    // The host has player 2 at the table.
+    bool secondPlayerSeated() const { return hosting != nullptr && hosting->matchRuns(); }
+    // This side joined as player 2 (not as a spectator).
+    bool playsSecond() const { return joined != nullptr && joined->seat() == Seat::SecondPlayer; }
+    // The joined host closed the connection or stopped answering.
+    bool hostGone() const { return joined != nullptr && joined->hostLost(); }
+
 private:
     std::unique_ptr<SeatInput> seated;
     std::unique_ptr<HostSession> hosting;

@@ -30,6 +30,7 @@ constexpr float TankBarWidth = 64.0f;
 constexpr float TankBarHeight = 8.0f;
 constexpr float MarkerSize = 30.0f;
 constexpr float MarkerGap = 6.0f; // between the tank bar and the marker's tip
+constexpr float MarkerTextSize = 16.0f; // the player's title over the marker
 constexpr float ChargeTextSize = 20.0f;
 constexpr float ChargeBarWidth = 320.0f;
 constexpr float ChargeBarHeight = 18.0f;
@@ -64,6 +65,8 @@ const glm::vec4 ArrowColor(1.0f, 0.55f, 0.1f, 0.9f);
 const glm::vec4 CardColor(0.0f, 0.0f, 0.0f, 0.55f);
 const glm::vec4 SoundOffColor(1.0f, 1.0f, 1.0f, 0.8f);
 const char* const SoundOffText = "Sound off";
+const glm::vec4 MenuPanelColor(0.0f, 0.0f, 0.0f, 0.6f);
+const glm::vec4 MenuSelectedColor(1.0f, 0.85f, 0.2f, 0.18f);
 
 constexpr GLsizei VertexStride = 8 * sizeof(float);
 constexpr GLuint PositionAttribute = 0; // the layout locations of overlay.vert
@@ -192,11 +195,74 @@ void panelLine(Batch& b, const std::string& text, float top, float size, const g
     b.text(text, 0.5f * w, top, size, Align::Centre, color);
 }
 
+// "Player N" at the start of `text` becomes titles[N - 1] when that is set.
+void renamePlayer(std::string& text, const std::vector<std::string>& titles)
+{
+    for (std::size_t k = 0; k < titles.size(); ++k) {
+        const std::string plain = "Player " + std::to_string(k + 1);
+        const bool starts = text.compare(0, plain.size(), plain) == 0
+                            && (text.size() == plain.size() || text[plain.size()] == ' ');
+        if (starts && !titles[k].empty()) {
+            text.replace(0, plain.size(), titles[k]);
+            return;
+        }
+    }
+}
+
+// The turn line, the result and the marker's title name the players by `titles`.
+void nameThePlayers(HudModel& hud, const std::vector<std::string>& titles)
+{
+    renamePlayer(hud.turnText, titles);
+    renamePlayer(hud.winnerText, titles);
+    if (hud.activeTank < titles.size())
+        hud.markerText = titles[hud.activeTank];
+}
+
+void soundOffMark(const HudModel& hud, Batch& b)
+{
+    if (!hud.soundOff)
+        return;
+    const float s = b.scale;
+    const float lineHeight = (b.font.ascent + b.font.descent) * SoundOffTextSize * s / FontAtlas::RasterHeight;
+    b.text(SoundOffText, Margin * s, float(hud.height) - Margin * s - lineHeight, SoundOffTextSize, Align::Left,
+           SoundOffColor);
+}
+
+void layoutMenu(const HudMenu& menu, Batch& b, int width, int height)
+{
+    using M = MenuMetrics;
+    const MenuPlacement p = placeMenu(menu, width, height);
+    const float s = p.scale;
+    const float centre = p.panelTopLeft.x + 0.5f * p.panelSize.x;
+    b.rect(p.panelTopLeft, p.panelSize, MenuPanelColor);
+    b.text(menu.title, centre, p.titleTop, M::TitleSize, Align::Centre, WinnerColor);
+    for (std::size_t k = 0; k < menu.lines.size(); ++k)
+        b.text(menu.lines[k], centre, p.lineTops[k], M::LineSize, Align::Centre, TextColor);
+    const float textDrop = 0.5f * (M::ItemRow - M::ItemSize * 1.15f) * s;
+    for (std::size_t k = 0; k < menu.items.size(); ++k) {
+        const bool chosen = int(k) == menu.selected;
+        if (chosen)
+            b.rect(p.itemTopLefts[k], p.itemSize, MenuSelectedColor);
+        std::string label = menu.items[k];
+        if (chosen && menu.caret)
+            label += "_";
+        b.text(label, centre, p.itemTopLefts[k].y + textDrop, M::ItemSize, Align::Centre,
+               chosen ? ActiveColor : TextColor);
+    }
+}
+
 void layoutHud(const HudModel& hud, Batch& b, OverlayCardLayout& card, std::size_t vertexFloats)
 {
     const float s = b.scale;
     const float w = float(hud.width);
     const float h = float(hud.height);
+    card.at = b.out.size();
+    if (hud.menuShown) {
+        layoutMenu(hud.menu, b, hud.width, hud.height);
+        soundOffMark(hud, b);
+        card.at = b.out.size();
+        return;
+    }
 
     // Top left: one health bar per player, the active one's label highlighted.
     for (std::size_t k = 0; k < hud.tanks.size(); ++k) {
@@ -227,6 +293,11 @@ void layoutHud(const HudModel& hud, Batch& b, OverlayCardLayout& card, std::size
         const glm::vec2 pen(hud.marker.x - (marker->offset.x + 0.5f * marker->size.x) * factor,
                             tipY - (marker->offset.y + marker->size.y - FontAtlas::Reach) * factor);
         b.glyph(*marker, pen, factor, ActiveColor);
+        if (!hud.markerText.empty()) {
+            const float markTop = pen.y + (marker->offset.y + FontAtlas::Reach) * factor;
+            b.text(hud.markerText, hud.marker.x, markTop - MarkerTextSize * 1.2f * s, MarkerTextSize, Align::Centre,
+                   ActiveColor);
+        }
     }
 
     // Bottom centre: the charge meter.
@@ -243,10 +314,7 @@ void layoutHud(const HudModel& hud, Batch& b, OverlayCardLayout& card, std::size
     if (!hud.notice.empty())
         panelLine(b, hud.notice, NoticeHeightShare * h, WarningTextSize, TextColor, w);
 
-    if (hud.soundOff) {
-        const float lineHeight = (b.font.ascent + b.font.descent) * SoundOffTextSize * s / FontAtlas::RasterHeight;
-        b.text(SoundOffText, Margin * s, h - Margin * s - lineHeight, SoundOffTextSize, Align::Left, SoundOffColor);
-    }
+    soundOffMark(hud, b);
 
     // Over the tanks that lost health: the amount, climbing and fading.
     for (const HudDamage& figure : hud.damage) {
@@ -348,6 +416,8 @@ Overlay::Overlay(Overlay&& other) noexcept
     , feeds(other.feeds)
     , soundMuted(other.soundMuted)
     , notice(other.notice)
+    , menu(other.menu)
+    , playerTitles(other.playerTitles)
     , font(std::move(other.font))
     , program(std::move(other.program))
     , atlasTexture(std::move(other.atlasTexture))
@@ -370,6 +440,8 @@ Overlay& Overlay::operator=(Overlay&& other) noexcept
         feeds = other.feeds;
         soundMuted = other.soundMuted;
         notice = other.notice;
+        menu = other.menu;
+        playerTitles = other.playerTitles;
         font = std::move(other.font);
         program = std::move(other.program);
         atlasTexture = std::move(other.atlasTexture);
@@ -401,6 +473,12 @@ void Overlay::draw()
     hud.soundOff = soundMuted != nullptr && *soundMuted;
     if (notice != nullptr)
         hud.notice = *notice;
+    if (menu != nullptr) {
+        hud.menuShown = true;
+        hud.menu = *menu;
+    }
+    if (playerTitles != nullptr)
+        nameThePlayers(hud, *playerTitles);
     draw(hud);
 }
 

@@ -86,6 +86,14 @@ public:
     // middle: what a network match waits for. The text must outlive the
     // overlay; null (the default) shows none.
     void showNotice(const std::string* text) { notice = text; }
+    // From now on draw() shows *menu (when not null) instead of the match's
+    // read-out. It must outlive the overlay or be taken back with null.
+    void showMenu(const HudMenu* shown) { menu = shown; }
+    // From now on the turn line and the result name player k (0 or 1) by
+    // titles[k] instead of "Player N" where titles[k] is not empty (a
+    // player's name, or "Player 2 (you)"); the same title stands over that
+    // tank's marker. Null (the default): "Player N". Must outlive the overlay.
+    void showPlayerTitles(const std::vector<std::string>* titles) { playerTitles = titles; }
     // Draws the given read-out into a framebuffer of hud.width x hud.height.
     // Sets its own state (viewport over the framebuffer, no depth test,
     // alpha blending, filled polygons, no face culling or scissor) and restores
@@ -117,6 +125,8 @@ private:
     HudFeeds feeds;
     const bool* soundMuted = nullptr;
     const std::string* notice = nullptr;
+    const HudMenu* menu = nullptr;
+    const std::vector<std::string>* playerTitles = nullptr;
     FontAtlas font;
     std::unique_ptr<ShaderProgram> program;
     TextureName atlasTexture;

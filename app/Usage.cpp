@@ -31,6 +31,7 @@ const std::vector<UsageSection>& usageSections()
              {"--host[=PORT]", "host a network match (port 28711 by default)"},
              {"--join=ADDRESS[:PORT]", "join the network match hosted at ADDRESS"},
              {"--seed=N", "the computer players' random choices repeat exactly"},
+             {"--menu", "start on the title menu, with the settings kept between starts"},
          },
          ""},
         {"Keys",

@@ -180,6 +180,7 @@ struct World::Parts {
     Owned<Mesh> groundMesh{list, "ground mesh"};
     Owned<Mesh> bulletMesh{list, "bullet mesh"};
     std::vector<std::unique_ptr<Mesh>> modelMeshes; // gun, turret, body meshes
+    TankModel tankModel;                            // modelMeshes by part, for the tanks of every match
 
     Shared<Sun> sun{list, "sun"};
     Shared<Tank> firstTank{list, "first-tank"};
@@ -257,24 +258,17 @@ void World::build(Input* input, AssemblyObserver* observer)
              });
     }
 
-    TankModel tankModel;
     const auto importParts = [&](const char* path) {
         std::vector<const Mesh*> meshes;
         for (std::size_t k = importInto(p.modelMeshes, path); k < p.modelMeshes.size(); ++k)
             meshes.push_back(p.modelMeshes[k].get());
         return meshes;
     };
-    step("import-gun", [&] { tankModel.gun = importParts("../texture/Tiger/gun.obj"); });
-    step("import-turret", [&] { tankModel.turret = importParts("../texture/Tiger/turret.obj"); });
+    step("import-gun", [&] { p.tankModel.gun = importParts("../texture/Tiger/gun.obj"); });
+    step("import-turret", [&] { p.tankModel.turret = importParts("../texture/Tiger/turret.obj"); });
     step("import-body", [&] {
-        tankModel.hull = importParts("../texture/Tiger/body.obj");
-        // The first tank faces the second: turned by half a turn about its own up axis.
-        const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
-        const glm::mat4 placeA
-            = glm::rotate(placeOnGround(*p.ground, -StartX), HalfTurnDegrees * DegreesToRadians, upAxis);
-        const glm::mat4 placeB = placeOnGround(*p.ground, StartX);
-        p.firstTank = assembleTank(s, tankModel, lit, placeA);
-        p.secondTank = assembleTank(s, tankModel, lit, placeB);
+        p.tankModel.hull = importParts("../texture/Tiger/body.obj");
+        makeTanks();
     });
 
     step("camera", [&] { p.camera = std::make_shared<Camera>(input); });
@@ -342,6 +336,60 @@ void World::build(Input* input, AssemblyObserver* observer)
         p.overlay->showSoundOff(p.sounds->mutedFlag());
         p.overlay->show(HudFeeds{p.damageNumbers.get(), p.keysCard.get()});
     });
+}
+
+void World::makeTanks()
+{
+    Parts& p = *parts;
+    // The first tank faces the second: turned by half a turn about its own up axis.
+    const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
+    const glm::mat4 placeA = glm::rotate(placeOnGround(*p.ground, -StartX), HalfTurnDegrees * DegreesToRadians, upAxis);
+    const glm::mat4 placeB = placeOnGround(*p.ground, StartX);
+    ShaderProgram* const lit = &p.litPrograms->lit;
+    p.firstTank = assembleTank(p.scene.get(), p.tankModel, lit, placeA);
+    p.secondTank = assembleTank(p.scene.get(), p.tankModel, lit, placeB);
+    p.firstTank->palette = p.secondTank->palette = palette;
+}
+
+void World::newMatch(unsigned firstPlayer)
+{
+    Parts& p = *parts;
+    Scene& s = *p.scene;
+    Match& m = *p.match;
+    m.removeShell();
+
+    const std::shared_ptr<Tank> oldFirst = p.firstTank.handle();
+    const std::shared_ptr<Tank> oldSecond = p.secondTank.handle();
+    makeTanks();
+    s.replace(oldFirst.get(), p.firstTank.handle());
+    s.replace(oldSecond.get(), p.secondTank.handle());
+
+    m.tanks = {p.firstTank.handle(), p.secondTank.handle()};
+    m.timer = 0.0;
+    m.gameOver = false;
+    m.drawn = false;
+    m.events.clear();
+    m.current = firstPlayer < m.tanks.size() ? firstPlayer : 0;
+    m.tanks[m.current]->active = true;
+
+    p.wheelTrack->clear();
+    p.shotTrail->clear();
+    p.effects->clear();
+    *p.damageNumbers = DamageNumbers();
+    *p.keysCard = KeysCard();
+    p.sounds->newMatch();
+    p.computer->newMatch();
+    p.camera->resetView();
+}
+
+void World::setPalette(HealthPalette newPalette)
+{
+    palette = newPalette;
+    if (!parts)
+        return;
+    for (Tank* tank : {parts->firstTank.get(), parts->secondTank.get()})
+        if (tank != nullptr)
+            tank->palette = palette;
 }
 
 void World::release() { parts.reset(); }

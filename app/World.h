@@ -1,4 +1,6 @@
 #pragma once
+#include "game/HealthPalette.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -93,6 +95,19 @@ public:
 
     void build(Input* input, AssemblyObserver* observer = nullptr);
     void release();
+    // A new match on the built world, `firstPlayer` (0 or 1) to start: two
+    // fresh tanks at the start places in the scene's list where the old ones
+    // stood, the match's turn, timer, shell (taken out of the scene) and
+    // result reset, the track marks, shot trails, strike effects, scorch
+    // marks, damage figures and keys card cleared, the sounds' loops stopped,
+    // the camera back at its start view and the computer players planning
+    // afresh (who plays which tank stays). Nothing is loaded and no program
+    // or window is made: the match, the overlay, the sounds and the inputs
+    // keep following the same Match object. Needs the GL context current.
+    void newMatch(unsigned firstPlayer);
+    // The palette both tanks' tints and health bars use, now and in every
+    // new match (green to red until set).
+    void setPalette(HealthPalette palette);
     // The seed of the computer players' random choices for the builds from
     // now on; without one each build seeds them from the clock.
     // computer().seed() tells the seed a build used.
@@ -162,8 +177,12 @@ public:
     std::size_t modelMeshCount() const;
 
 private:
+    // parts->firstTank and parts->secondTank, fresh at their start places.
+    void makeTanks();
+
     // Everything build makes, each part in a named holder (see World.cpp).
     struct Parts;
     std::unique_ptr<Parts> parts; // null before build and after release
     std::optional<std::uint64_t> computerSeed;
+    HealthPalette palette = HealthPalette::GreenRed;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Finite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
@@ -114,6 +115,15 @@ void AlSoundOutput::setListener(const glm::vec3& position, const glm::vec3& forw
 
 void AlSoundOutput::setMuted(bool muted)
 {
+    mutedNow = muted;
     if (!silent())
-        alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+        alListenerf(AL_GAIN, mutedNow ? 0.0f : volumeNow);
+}
+
+void AlSoundOutput::setVolume(float volume)
+{
+    volumeNow = std::clamp(volume, 0.0f, 1.0f);
+    if (!(volumeNow >= 0.0f)) // not a number
+        volumeNow = 1.0f;
+    setMuted(mutedNow);
 }

@@ -48,6 +48,7 @@ public:
     void placeAtListener(Sound sound) override;
     void setListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) override;
     void setMuted(bool muted) override;
+    void setVolume(float volume) override;
 
     bool silent() const { return sources.empty(); }
     // The source playing `sound`; 0 while silent.
@@ -58,5 +59,7 @@ private:
 
     std::optional<AlDevice> device;
     std::vector<AlBuffer> buffers; // one per Sound
+    bool mutedNow = false;
+    float volumeNow = 1.0f;
     std::vector<AlSource> sources; // one per Sound, declared last so they go first
 };

@@ -32,4 +32,7 @@ public:
     virtual void setListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) = 0;
     // While muted nothing is heard; the voices go on, so unmuting resumes them.
     virtual void setMuted(bool muted) = 0;
+    // How loud everything is heard while not muted: 0 silent to 1 full (the
+    // start), clamped to that range.
+    virtual void setVolume(float volume) = 0;
 };

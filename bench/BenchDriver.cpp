@@ -21,6 +21,9 @@ constexpr double KiBPerMiB = 1024.0;
 constexpr double IdleTargetMs = 33.0;
 constexpr double BusyTargetMs = 50.0;
 constexpr double OwnWorkTargetMs = 0.3; // with the strike effects and the sky
+constexpr double MenuExtraTargetMs = 1.0;   // the title menu over the field, beyond the idle frame
+constexpr double MenuOverlayTargetMs = 0.2; // the overlay's part of that frame
+constexpr double PlayAgainTargetMs = 500.0; // from Play again to the new match's first frame
 constexpr double SoundWorkTargetMs = 0.05;
 constexpr double SoundLoadTargetMs = 40.0;
 constexpr const char* SoundLoadStep = "sounds"; // World::build's step that reads the sounds and opens the device
@@ -362,6 +365,23 @@ void writeTargets(std::ostream& out, const StartupResults* startup, const std::v
                 thinking.mean * Ms, thinking.mean * Ms < ComputerMeanTargetMs, "ms");
             row("the computer's thinking, longest frame" + level, "< " + fixed(ComputerPeakTargetMs, 1) + " ms",
                 thinking.max * Ms, thinking.max * Ms < ComputerPeakTargetMs, "ms");
+        }
+        if (s.name == "menu") {
+            const SituationResults* idle = nullptr;
+            for (const SituationResults& other : all)
+                if (other.name == "idle")
+                    idle = &other;
+            if (idle != nullptr) {
+                const double more = medianMs(valuesOf(s, "frame")) - medianMs(valuesOf(*idle, "frame"));
+                row("the title menu's frame over the idle frame, medians", "≤ " + fixed(MenuExtraTargetMs, 0) + " ms",
+                    more, more <= MenuExtraTargetMs, "ms");
+            }
+            const double overlay = medianMs(valuesOf(s, "overlay"));
+            row("the overlay's work with the title menu, median", "< " + fixed(MenuOverlayTargetMs, 1) + " ms",
+                overlay, overlay < MenuOverlayTargetMs, "ms");
+            const double again = summarize(valuesOf(s, "play-again")).max * Ms;
+            row("Play again to its first frame, longest", "≤ " + fixed(PlayAgainTargetMs, 0) + " ms", again,
+                again <= PlayAgainTargetMs, "ms");
         }
         if (s.name == "blast+marks")
             row("a blast and 1,000 marks, median", "≤ " + fixed(BusyTargetMs, 0) + " ms",

@@ -11,7 +11,7 @@ struct BenchOptions {
     bool frameTimes = true;
     bool perObject = true; // the per-object table of the "marks+shell" situation
     std::vector<std::string> situations = {"empty", "idle",        "driving",     "shell", "marks",
-                                           "marks+shell", "blast+marks", "sky",   "computer"};
+                                           "marks+shell", "blast+marks", "sky",   "computer", "menu"};
     std::string markdownPath; // also write the report there when not empty
     // With two or more entries: instead of the report, a comparison of these
     // folders (each laid out like the repository: shader/, texture/) played

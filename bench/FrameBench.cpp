@@ -3,6 +3,8 @@
 #include "app/ComputerControl.h"
 #include "app/Frame.h"
 #include "app/GlobalGlState.h"
+#include "app/Overlay.h"
+#include "app/TitleMenu.h"
 #include "app/World.h"
 #include "bench/BenchWindow.h"
 #include "bench/Clock.h"
@@ -88,6 +90,7 @@ struct Situation {
     bool lookUp = false;    // the camera looks up into the sky
     bool computer = false; // the computer plays both tanks
     ComputerLevel level = ComputerLevel::Normal; // at this level
+    bool menu = false;      // the title menu over the idle field
 };
 
 const Situation Situations[] = {
@@ -98,7 +101,10 @@ const Situation Situations[] = {
     {"computer", true, false, false, false, false, false, true},
     {"computer-easy", true, false, false, false, false, false, true, ComputerLevel::Easy},
     {"computer-hard", true, false, false, false, false, false, true, ComputerLevel::Hard},
+    {"menu", true, false, false, false, false, false, false, ComputerLevel::Normal, true},
 };
+
+constexpr int PlayAgainRuns = 5; // new matches timed after the frames of "menu"
 
 constexpr std::uint64_t BenchComputerSeed = 1;
 constexpr int BlastInterval = 30; // frames: a strike a second, so the last burst's smoke still hangs
@@ -309,6 +315,10 @@ public:
         if (situation.computer)
             for (const unsigned player : {0u, 1u})
                 world.computer().setComputer(player, situation.level);
+        if (situation.menu) {
+            titleMenu = std::make_unique<TitleMenu>();
+            world.overlay().showMenu(&shownMenu);
+        }
         if (situation.lookUp) // the camera keeps its view until its keys or buttons move it
             world.camera().view = glm::lookAt(SkyEye, SkyEye + SkyAhead, glm::vec3(0.0f, 0.0f, 1.0f));
         if (world.scene().getObject(0).get() != world.scene().sun)
@@ -320,6 +330,20 @@ public:
         script->beforeFrame();
         presentFrame();
     }
+
+    // Play again from the result screen, as the menu does it: the new match
+    // built on the world and its first frame presented and finished.
+    void playAgain()
+    {
+        for (int k = 0; k < PlayAgainRuns; ++k) {
+            const double t0 = monotonicSeconds();
+            world.newMatch(unsigned(k % 2));
+            presentFrame();
+            glFinish();
+            put("play-again", monotonicSeconds() - t0);
+        }
+    }
+    bool menuShown() const { return titleMenu != nullptr; }
 
     // The game's own frame, finished before the clock is read.
     void plainFrame()
@@ -445,6 +469,8 @@ private:
     // One turn of the game loop: the frame, the swap and the event poll.
     void presentFrame()
     {
+        if (titleMenu != nullptr) // the menu's own work each frame: its screen as the overlay draws it
+            shownMenu = titleMenu->view();
         if (frame->run(FrameStep) != GL_NO_ERROR)
             ++glErrors;
         glfwSwapBuffers(window);
@@ -465,6 +491,8 @@ private:
     World world;
     std::unique_ptr<Frame> frame;
     std::unique_ptr<Script> script;
+    std::unique_ptr<TitleMenu> titleMenu; // "menu": the title menu shown over the field
+    HudMenu shownMenu;
     GLFWwindow* window;
     std::string tag; // put in front of every report key: tells compared worlds apart
     bool timeComputer = false; // plain frames report the computer step's time
@@ -525,6 +553,9 @@ int playAll(const Situation& situation, int frames, bool perObject, std::vector<
                 p->perObjectFrame();
     for (std::size_t k = 0; k < players.size(); ++k)
         players[k]->reportChecks(shotsBefore[k]);
+    for (auto& p : players)
+        if (p->menuShown())
+            p->playAgain();
     return 0;
 }
 

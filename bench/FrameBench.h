@@ -25,6 +25,11 @@
 //                  match reports one (burst, flash, scorch marks piling up)
 //   "sky"          nothing pressed, the camera looking 60 degrees up: the
 //                  sky fills the picture
+//   "menu"         "idle" with the title menu drawn over it (its screen
+//                  built each frame, as the menu does); after the frames,
+//                  Play again is timed PlayAgainRuns times: a new match
+//                  built on the world and its first frame presented
+//                  ("play-again")
 //
 // Each situation warms up, then runs `frames` plain frames (the game's own
 // frame, rendering finished with glFinish before the clock is read), then

@@ -59,6 +59,19 @@ void EffectLayer::follow(const std::vector<MatchEvent>& events)
         scene->strikeLight.scorchMap = scorchMap.id();
 }
 
+void EffectLayer::clear()
+{
+    effects.blast = Blast();
+    effects.splash = Splash();
+    effects.wreckSmoke = WreckSmoke();
+    effects.scorches.clear();
+    scorchMap.refresh(effects.scorches);
+    if (scene != nullptr) {
+        scene->strikeLight.flash = glm::vec4(0.0f);
+        scene->strikeLight.scorchMap = 0;
+    }
+}
+
 void EffectLayer::update(double dt)
 {
     effects.update(dt);

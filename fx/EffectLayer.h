@@ -41,6 +41,9 @@ public:
     ~EffectLayer() override;
 
     void follow(const std::vector<MatchEvent>& events);
+    // Puts out every effect and wipes the scorch marks: the field of a new
+    // match. The scene's StrikeLight goes dark (its area stays).
+    void clear();
     void update(double dt) override;
     void render() override;
     void renderDepth(ShaderProgram* depthProgram) override;

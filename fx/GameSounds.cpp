@@ -101,6 +101,26 @@ GameSounds::GameSounds(const Match& match, const Camera& camera, const Input& in
 
 GameSounds::~GameSounds() = default;
 
+void GameSounds::setVolume(float volume) { output->setVolume(volume); }
+
+void GameSounds::setMuted(bool muted)
+{
+    mutedNow = muted;
+    output->setMuted(mutedNow);
+}
+
+void GameSounds::newMatch()
+{
+    for (std::size_t k = 0; k < loops.size(); ++k)
+        if (loops[k].playing)
+            output->stop(static_cast<Sound>(k));
+    loops = {};
+    pose = Pose();
+    engineTarget = servoTarget = 0.0f;
+    shellFlying = false;
+    whistlePitch = 1.0f;
+}
+
 void GameSounds::update(double dt)
 {
     readMuteKey(dt);

@@ -59,6 +59,14 @@ public:
     bool muted() const { return mutedNow; }
     // For the overlay's "Sound off" mark; valid as long as this object.
     const bool* mutedFlag() const { return &mutedNow; }
+    // How loud the game is while not muted, 0 to 1 (1 at the start): low
+    // behind the title menu, the player's volume in a match.
+    void setVolume(float volume);
+    // Mutes or unmutes without a console line (a kept setting).
+    void setMuted(bool muted);
+    // A new match on the same field: every loop stops at once and what was
+    // measured of the last match's tanks and shell is forgotten.
+    void newMatch();
 
 private:
     struct Loop {

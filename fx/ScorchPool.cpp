@@ -34,6 +34,13 @@ ScorchPool::ScorchPool(unsigned capacity)
     slots.reserve(capacity);
 }
 
+void ScorchPool::clear()
+{
+    slots.clear();
+    added = 0;
+    ++changes;
+}
+
 void ScorchPool::add(float x, float y)
 {
     if (maxCount == 0 || !std::isfinite(x) || !std::isfinite(y))
@@ -44,6 +51,7 @@ void ScorchPool::add(float x, float y)
     else
         slots[added % maxCount] = mark;
     ++added;
+    ++changes;
 }
 
 void ScorchPool::paint(const GroundArea& area, unsigned width, unsigned height, std::vector<std::uint8_t>& texels) const

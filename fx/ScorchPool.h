@@ -40,16 +40,21 @@ public:
     explicit ScorchPool(unsigned capacity);
 
     void add(float x, float y);
+    // Forgets every mark (a new match starts on clean ground); the revision
+    // still moves on, so a map painted from the pool repaints.
+    void clear();
 
     unsigned capacity() const { return maxCount; }
     const std::vector<ScorchMark>& marks() const { return slots; }
-    unsigned revision() const { return added; }
+    // Moves on with every add and clear.
+    unsigned revision() const { return changes; }
 
     // `texels` is resized to width * height; width and height must be > 0.
     void paint(const GroundArea& area, unsigned width, unsigned height, std::vector<std::uint8_t>& texels) const;
 
 private:
     unsigned maxCount;
-    unsigned added = 0; // marks added so far; the next slot is added % maxCount
+    unsigned added = 0; // marks added since the last clear; the next slot is added % maxCount
+    unsigned changes = 0;
     std::vector<ScorchMark> slots;
 };

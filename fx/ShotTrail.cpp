@@ -107,6 +107,14 @@ void ShotTrail::follow(const std::vector<MatchEvent>& events, const glm::vec3* f
         rebuild();
 }
 
+void ShotTrail::clear()
+{
+    for (Path& path : paths)
+        path = Path();
+    flying = -1;
+    rebuild();
+}
+
 void ShotTrail::rebuild()
 {
     drawn.clear();

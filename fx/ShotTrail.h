@@ -66,6 +66,8 @@ public:
     // One frame, after the match's update: its `events` in order, then the
     // flying shell's centre (null while no shell flies).
     void follow(const std::vector<MatchEvent>& events, const glm::vec3* flyingShell);
+    // Forgets every path: the field of a new match.
+    void clear();
 
     const Path& path(unsigned player) const { return paths[player]; }
     unsigned players() const { return static_cast<unsigned>(paths.size()); }

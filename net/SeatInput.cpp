@@ -21,6 +21,14 @@ void SeatInput::host(const Match* followed, const KeySet* keys, const bool* runs
 
 void SeatInput::joining() { mode = Mode::Joining; }
 
+void SeatInput::local()
+{
+    mode = Mode::Local;
+    match = nullptr;
+    remote = nullptr;
+    running = nullptr;
+}
+
 bool SeatInput::keyDown(int key) const
 {
     switch (mode) {

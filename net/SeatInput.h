@@ -26,6 +26,8 @@ public:
     // All three must outlive this input.
     void host(const Match* followed, const KeySet* remote, const bool* running);
     void joining();
+    // Back to the window, unchanged (a match left for the menu).
+    void local();
 
     bool keyDown(int key) const override;
 

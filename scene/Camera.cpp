@@ -22,6 +22,14 @@ constexpr double ZoomKeyRate = 0.001 * 60.0; // zoom per second a key is held
 constexpr float QuarterTurn = 1.57f;
 }
 
+void Camera::resetView()
+{
+    zoom = StartZoom;
+    verticalAngle = StartVerticalAngle;
+    horizontalAngle = StartHorizontalAngle;
+    position = StartPosition;
+}
+
 Camera::Camera(Input* input)
     : SceneObject(nullptr, nullptr, nullptr, glm::mat4(1.0f), 0)
     , input(input)

@@ -34,12 +34,21 @@ public:
     double anchorX = 0.0; // window coordinates the mouse offsets are measured from
     double anchorY = 0.0;
     Input* input = nullptr;
-    float zoom = 1.0f;
-    float verticalAngle = -3.14f;
-    float horizontalAngle = 3.14f;
-    glm::vec3 position{0.0f, -10.0f, 5.0f};
+    static constexpr float StartZoom = 1.0f;
+    static constexpr float StartVerticalAngle = -3.14f;
+    static constexpr float StartHorizontalAngle = 3.14f;
+    static constexpr glm::vec3 StartPosition{0.0f, -10.0f, 5.0f};
+
+    float zoom = StartZoom;
+    float verticalAngle = StartVerticalAngle;
+    float horizontalAngle = StartHorizontalAngle;
+    glm::vec3 position = StartPosition;
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
+
+    // Back to the view it starts with (position, angles, zoom); the matrices
+    // follow in the next update.
+    void resetView();
 
     glm::vec3 direction() const;
     glm::vec3 right() const;

@@ -6,6 +6,8 @@
 #include "scene/SceneObject.h"
 #include "gfx/ShaderProgram.h"
 
+#include <utility>
+
 Scene::~Scene()
 {
     for (auto& object : objects)
@@ -19,6 +21,15 @@ void Scene::add(std::shared_ptr<SceneObject> object) { objects.push_back(std::mo
 void Scene::setCamera(std::shared_ptr<Camera> newCamera) { camera = std::move(newCamera); }
 
 void Scene::removeAt(unsigned position) { objects.erase(objects.begin() + position); }
+
+void Scene::replace(const SceneObject* old, std::shared_ptr<SceneObject> now)
+{
+    for (std::shared_ptr<SceneObject>& object : objects)
+        if (object.get() == old) {
+            object = std::move(now);
+            return;
+        }
+}
 
 void Scene::update(double dt)
 {

@@ -35,6 +35,9 @@ public:
     std::shared_ptr<SceneObject> getObject(unsigned position) const { return objects[position]; }
     // Erases one entry; those behind it keep their order.
     void removeAt(unsigned position);
+    // Puts `now` in the place of the entry holding `old` (the list keeps its
+    // order); does nothing when no entry holds it.
+    void replace(const SceneObject* old, std::shared_ptr<SceneObject> now);
 
     void update(double dt);
     void render();

@@ -54,6 +54,15 @@ WheelTrack::~WheelTrack()
     mesh = nullptr; // the square goes with the members, after the instance buffer
 }
 
+void WheelTrack::clear()
+{
+    pending.clear();
+    restored.clear();
+    for (Particle& slot : slots)
+        slot.life = 0.0f;
+    liveCount = 0;
+}
+
 void WheelTrack::emit(const glm::vec3& position) { pending.push_back(Particle{position.x, position.y, position.z, 1.0f}); }
 
 void WheelTrack::restore(const glm::vec3& position)

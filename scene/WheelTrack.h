@@ -44,6 +44,8 @@ public:
     // Queues a mark laid before (the marks a newcomer to a network match is
     // sent): the next `update` takes it whatever the emission clock says.
     void restore(const glm::vec3& position);
+    // Frees every mark, drawn or pending: the field of a new match.
+    void clear();
 
     void render() override;
     void renderDepth(ShaderProgram* depthProgram) override;

@@ -26,6 +26,8 @@ TEST(CommandLineTest, OptionsAreTakenOutBeforeTheWindowIsChosen)
         {{"--version"}, {}, K::FullScreen60},
         {{"window", "x", "--seed=1"}, {"window", "x"}, K::FullScreen60},
         {{"-x"}, {"-x"}, K::Windowed}, // one dash is no option, as before
+        {{"--menu"}, {}, K::FullScreen60},
+        {{"--menu", "window"}, {"window"}, K::Windowed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -38,7 +40,8 @@ TEST(CommandLineTest, OptionsAreTakenOutBeforeTheWindowIsChosen)
 TEST(CommandLineTest, ReadsEachOption)
 {
     const CommandLine none = parseCommandLine({"window"});
-    EXPECT_FALSE(none.help || none.version || none.host || none.join || none.seed);
+    EXPECT_FALSE(none.help || none.version || none.menu || none.host || none.join || none.seed);
+    EXPECT_TRUE(parseCommandLine({"window", "--menu"}).menu);
 
     EXPECT_EQ(parseCommandLine({"--host"}).host, CommandLine::DefaultPort);
     EXPECT_EQ(CommandLine::DefaultPort, 28711);
@@ -72,6 +75,9 @@ TEST(CommandLineTest, RefusesWhatItCannotUse)
         {{"--"}, "Unknown option --"},
         {{"--HOST"}, "Unknown option --HOST"},
         {{"--help=yes"}, "Option --help takes no value"},
+        {{"--menu=window"}, "Option --menu takes no value"},
+        {{"--menu", "--host"}, "Option --menu excludes --host and --join"},
+        {{"--join=1.2.3.4", "--menu"}, "Option --menu excludes --host and --join"},
         {{"--version="}, "Option --version takes no value"},
         {{"--join"}, "Option --join needs a value"},
         {{"--seed"}, "Option --seed needs a value"},

@@ -78,3 +78,5 @@ void RecordingOutput::setListener(const glm::vec3& position, const glm::vec3& fo
 }
 
 void RecordingOutput::setMuted(bool on) { muted = on; }
+
+void RecordingOutput::setVolume(float level) { volume = level; }

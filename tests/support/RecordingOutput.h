@@ -36,6 +36,7 @@ public:
     void placeAtListener(Sound sound) override;
     void setListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) override;
     void setMuted(bool muted) override;
+    void setVolume(float volume) override;
 
     const Voice& operator[](Sound sound) const { return voices[soundIndex(sound)]; }
 
@@ -46,6 +47,7 @@ public:
     glm::vec3 listenerUp{0.0f};
     int listenerCalls = 0;
     bool muted = false;
+    float volume = 1.0f;
     int notFinite = 0; // calls refused for values that are not finite (or a pitch not above 0)
 };
 

@@ -1,0 +1,55 @@
+# Drives several real games under one X display (sourced by the network and
+# title-menu scripts): each game started by name (`start` in the script sets
+# <name>_pid and writes $work/<name>.out and .err), its lines waited for, its
+# window found once drawn, keys held in one window, screenshots kept. The
+# script sets `work` before sourcing this.
+
+pid_of() { eval "echo \$${1}_pid"; }
+
+# wait_line <name> <text> <seconds>: the text appears on the game's standard output
+wait_line() {
+  for _ in $(seq 1 $(($3 * 10))); do
+    grep -qF -- "$2" "$work/$1.out" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_gone <name> <seconds>: sets `status` to the exit status
+wait_gone() {
+  local p; p=$(pid_of "$1")
+  for _ in $(seq 1 $(($2 * 10))); do
+    if ! kill -0 "$p" 2>/dev/null; then wait "$p"; status=$?; return 0; fi
+    sleep 0.1
+  done
+  status=-999
+  return 1
+}
+
+# window_of <name>: the id of the game's window, once it shows a drawn frame
+window_of() {
+  local p wid spread; p=$(pid_of "$1")
+  for _ in $(seq 1 600); do
+    wid=$(xdotool search --all --pid "$p" --name '^Brimvolley' 2>/dev/null | head -n1)
+    if [ -n "$wid" ]; then
+      spread=$(import -window "$wid" -colorspace Gray -format "%[fx:standard_deviation]" info: 2>/dev/null)
+      awk -v s="${spread:-0}" 'BEGIN { exit !(s > 0.02) }' && { echo "$wid"; return 0; }
+    fi
+    kill -0 "$p" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# hold_in <wid> <key> <seconds>
+hold_in() {
+  xdotool windowfocus --sync "$1"; xdotool keydown "$2"; sleep "$3"; xdotool keyup "$2"
+}
+
+shot() { # shot <wid> <name>
+  [ -n "${SHOTS:-}" ] || return 0
+  mkdir -p "$SHOTS"
+  xdotool windowraise "$1" 2>/dev/null
+  sleep 0.3
+  import -window "$1" "$SHOTS/$current-$2.png" 2>/dev/null
+}

@@ -34,6 +34,8 @@ void Scene::render()
     }
 }
 
+static_assert(Scene::MaterialCount == ColorMode::Water + 1, "one material variant per colour mode");
+
 namespace {
 
 // Whether draws whose vertex arrays were made for `lit` can draw with
@@ -57,6 +59,15 @@ void Scene::setCalmVariant(const ShaderProgram* lit, const ShaderProgram* calm)
     strikeProgram = sameAttributes(lit, calm) ? lit : nullptr;
     calmProgram = strikeProgram != nullptr ? calm : nullptr;
     plainProgram = calmPlainProgram = nullptr;
+    materials = MaterialVariants();
+}
+
+void Scene::setMaterialVariants(const MaterialVariants& variants)
+{
+    for (int m = 0; m < MaterialCount; ++m) {
+        materials.calm[m] = sameAttributes(strikeProgram, variants.calm[m]) ? variants.calm[m] : nullptr;
+        materials.struck[m] = sameAttributes(strikeProgram, variants.struck[m]) ? variants.struck[m] : nullptr;
+    }
 }
 
 void Scene::setPlainVariants(const ShaderProgram* plain, const ShaderProgram* calmPlain)
@@ -70,11 +81,22 @@ bool Scene::readsColorTexture(int colorMode)
     return colorMode == ColorMode::SelfLit || colorMode == ColorMode::Water;
 }
 
+bool Scene::blendsWithBehind(int colorMode) { return colorMode == ColorMode::Water; }
+
+bool Scene::drawsOpaque(const ShaderProgram& program, int colorMode) const
+{
+    return &program == strikeProgram && !blendsWithBehind(colorMode);
+}
+
 const ShaderProgram& Scene::litProgram(const ShaderProgram& program, int colorMode) const
 {
     if (&program != strikeProgram)
         return program;
     const bool dark = strikeLight.dark();
+    const int material = colorMode >= ColorMode::Plain && colorMode < MaterialCount ? colorMode : ColorMode::Plain;
+    const ShaderProgram* own = dark ? materials.calm[material] : materials.struck[material];
+    if (own != nullptr)
+        return *own;
     const ShaderProgram* variant = nullptr;
     if (!readsColorTexture(colorMode))
         variant = dark ? calmPlainProgram : plainProgram;

@@ -1,6 +1,7 @@
 #pragma once
 #include "scene/StrikeLight.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -56,7 +57,7 @@ public:
     // and outlive the scene's draws. A `calm` that takes the vertex
     // attributes at other locations than `lit` (the draws' vertex arrays
     // are made for those of `lit`) is not used; null `calm` clears the pair.
-    // Forgets the plain variants (set them again afterwards).
+    // Forgets the plain and the material variants (set them again afterwards).
     void setCalmVariant(const ShaderProgram* lit, const ShaderProgram* calm);
     // Lit draws made for the `lit` of setCalmVariant whose material does not
     // read the colour texture (readsColorTexture) use `plain`, the same
@@ -65,17 +66,41 @@ public:
     // outlive the scene's draws; one that takes the vertex attributes at other
     // locations than `lit`, or null, is not used.
     void setPlainVariants(const ShaderProgram* plain, const ShaderProgram* calmPlain);
+    // Lit draws made for the `lit` of setCalmVariant use the program built
+    // for their material alone (see LitPrograms): calm[m] while strikeLight
+    // is dark, struck[m] while it is not, m being the draw's colorMode, or
+    // ColorMode::Plain for a mode outside Plain..Water. These come before the
+    // calm and plain variants; an entry that is null, or that takes the
+    // vertex attributes at other locations than `lit`, is not used (the
+    // calm and plain variants or `lit` draw instead). Owned elsewhere, they
+    // outlive the scene's draws. setCalmVariant forgets them.
+    static constexpr int MaterialCount = 5;
+    struct MaterialVariants {
+        std::array<const ShaderProgram*, MaterialCount> calm{};
+        std::array<const ShaderProgram*, MaterialCount> struck{};
+    };
+    void setMaterialVariants(const MaterialVariants& variants);
     // Whether the lit program's material `colorMode` reads the colour
     // texture: the shell's and the water's do.
     static bool readsColorTexture(int colorMode);
+    // Whether lit draws of material `colorMode` may let what lies behind show
+    // through (their alpha is below 1): only the water's do. The others are
+    // drawn with blending off, which gives the same picture for less work.
+    static bool blendsWithBehind(int colorMode);
     // The program a lit draw made for `program`, of material `colorMode`, uses now.
     const ShaderProgram& litProgram(const ShaderProgram& program, int colorMode) const;
+    // Whether a lit draw made for `program`, of material `colorMode`, writes
+    // alpha 1 everywhere, so that blending would leave its colours as they
+    // are: `program` is the `lit` of setCalmVariant and the material does
+    // not blend with what lies behind (blendsWithBehind).
+    bool drawsOpaque(const ShaderProgram& program, int colorMode) const;
 
 private:
     const ShaderProgram* strikeProgram = nullptr;
     const ShaderProgram* calmProgram = nullptr;
     const ShaderProgram* plainProgram = nullptr;
     const ShaderProgram* calmPlainProgram = nullptr;
+    MaterialVariants materials;
     std::shared_ptr<Camera> camera;
     std::vector<std::shared_ptr<SceneObject>> objects;
 };

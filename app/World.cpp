@@ -4,6 +4,7 @@
 #include "app/ComputerControl.h"
 #include "app/DamageNumbers.h"
 #include "app/DisplayOptions.h"
+#include "app/FontAtlas.h"
 #include "app/KeysCard.h"
 #include "app/Overlay.h"
 #include "fx/EffectLayer.h"
@@ -35,6 +36,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <chrono>
+#include <future>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -123,6 +125,18 @@ void World::build(Input* input, AssemblyObserver* observer)
         return object;
     };
 
+    // Work that needs no GL context runs on another core while the context
+    // compiles shaders and uploads: the shell's sphere and the overlay's font
+    // atlas. Each is waited for in its own step, which reports its errors
+    // there, in the same order as ever.
+    std::future<MeshArrays> sphereArrays = std::async(std::launch::async, [] {
+        MeshArrays sphere;
+        generateSphere(sphere);
+        return sphere;
+    });
+    std::future<FontAtlas> overlayFont
+        = std::async(std::launch::async, [] { return FontAtlas::fromFile(OverlayFiles().font); });
+
     step("scene", [&] { parts.scene = std::make_unique<Scene>(); });
     Scene* const s = parts.scene.get();
 
@@ -137,7 +151,7 @@ void World::build(Input* input, AssemblyObserver* observer)
 
     {
         MeshArrays sphere;
-        step("sphere-generation", [&] { generateSphere(sphere); });
+        step("sphere-generation", [&] { sphere = sphereArrays.get(); });
         step("sun-texture", [&] { parts.textureList.push_back(std::make_unique<Texture>("../texture/Sun.bmp")); });
         step("sphere-upload", [&] { parts.bulletMesh = std::make_unique<Mesh>(sphere, parts.textureList.back().get()); });
     }
@@ -236,7 +250,7 @@ void World::build(Input* input, AssemblyObserver* observer)
     step("overlay", [&] {
         parts.damageNumbers = std::make_unique<DamageNumbers>();
         parts.keysCard = std::make_unique<KeysCard>();
-        parts.overlay = std::make_unique<Overlay>(s, parts.match.get());
+        parts.overlay = std::make_unique<Overlay>(s, parts.match.get(), overlayFont.get());
         parts.overlay->showComputerPlayers(parts.turnInput.get());
         parts.overlay->showSoundOff(parts.sounds->mutedFlag());
         parts.overlay->show(HudFeeds{parts.damageNumbers.get(), parts.keysCard.get()});

@@ -1,9 +1,6 @@
 #pragma once
 #include "gfx/ShaderProgram.h"
 
-#include <string>
-#include <vector>
-
 class Scene;
 
 // The lit program and its variants: the one shader pair ("../shader/generic.vert",
@@ -20,30 +17,18 @@ public:
     // What each variant leaves out, as lines compiled in after "#version".
     static constexpr char CalmDefines[] = "#define STRIKE_LIGHT 0\n";   // the scorch lookup and the flash
     static constexpr char PlainDefines[] = "#define COLOR_TEXTURE 0\n"; // the colour texture's lookup
-    // The line that fixes the material to colour mode `colorMode` (every
-    // other material's work, and the colour texture's lookup for materials
-    // that do not read it, drop out).
-    static std::string materialDefines(int colorMode);
 
     // Builds every program; throws what ShaderProgram throws (missing file,
     // compile or link error with the driver's log).
     LitPrograms();
 
     // Hands the variants to `scene`, which draws with them from now on in
-    // place of `lit`. They must outlive the scene's draws (or be taken back
+    // place of `full`. They must outlive the scene's draws (or be taken back
     // with scene.setCalmVariant(nullptr, nullptr) first).
     void attachTo(Scene& scene) const;
-
-    // The variant built for material `colorMode` (ColorMode::Plain..Water),
-    // with the strike terms (`struck`) or without.
-    const ShaderProgram& material(int colorMode, bool struck) const;
 
     ShaderProgram lit;       // every term: what the lit objects are made for
     ShaderProgram calm;      // without the strike terms, while nothing is struck
     ShaderProgram plain;     // without the colour texture, for materials that do not read it
     ShaderProgram calmPlain; // without either
-
-private:
-    // Two per material, the calm one first: [2 * colorMode + struck].
-    std::vector<ShaderProgram> materials;
 };

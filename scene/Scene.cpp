@@ -34,8 +34,6 @@ void Scene::render()
     }
 }
 
-static_assert(Scene::MaterialCount == ColorMode::Water + 1, "one material variant per colour mode");
-
 namespace {
 
 // Whether draws whose vertex arrays were made for `lit` can draw with
@@ -59,15 +57,6 @@ void Scene::setCalmVariant(const ShaderProgram* lit, const ShaderProgram* calm)
     strikeProgram = sameAttributes(lit, calm) ? lit : nullptr;
     calmProgram = strikeProgram != nullptr ? calm : nullptr;
     plainProgram = calmPlainProgram = nullptr;
-    materials = MaterialVariants();
-}
-
-void Scene::setMaterialVariants(const MaterialVariants& variants)
-{
-    for (int m = 0; m < MaterialCount; ++m) {
-        materials.calm[m] = sameAttributes(strikeProgram, variants.calm[m]) ? variants.calm[m] : nullptr;
-        materials.struck[m] = sameAttributes(strikeProgram, variants.struck[m]) ? variants.struck[m] : nullptr;
-    }
 }
 
 void Scene::setPlainVariants(const ShaderProgram* plain, const ShaderProgram* calmPlain)
@@ -93,10 +82,6 @@ const ShaderProgram& Scene::litProgram(const ShaderProgram& program, int colorMo
     if (&program != strikeProgram)
         return program;
     const bool dark = strikeLight.dark();
-    const int material = colorMode >= ColorMode::Plain && colorMode < MaterialCount ? colorMode : ColorMode::Plain;
-    const ShaderProgram* own = dark ? materials.calm[material] : materials.struck[material];
-    if (own != nullptr)
-        return *own;
     const ShaderProgram* variant = nullptr;
     if (!readsColorTexture(colorMode))
         variant = dark ? calmPlainProgram : plainProgram;

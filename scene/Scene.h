@@ -1,7 +1,6 @@
 #pragma once
 #include "scene/StrikeLight.h"
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -57,7 +56,7 @@ public:
     // and outlive the scene's draws. A `calm` that takes the vertex
     // attributes at other locations than `lit` (the draws' vertex arrays
     // are made for those of `lit`) is not used; null `calm` clears the pair.
-    // Forgets the plain and the material variants (set them again afterwards).
+    // Forgets the plain variants (set them again afterwards).
     void setCalmVariant(const ShaderProgram* lit, const ShaderProgram* calm);
     // Lit draws made for the `lit` of setCalmVariant whose material does not
     // read the colour texture (readsColorTexture) use `plain`, the same
@@ -66,20 +65,6 @@ public:
     // outlive the scene's draws; one that takes the vertex attributes at other
     // locations than `lit`, or null, is not used.
     void setPlainVariants(const ShaderProgram* plain, const ShaderProgram* calmPlain);
-    // Lit draws made for the `lit` of setCalmVariant use the program built
-    // for their material alone (see LitPrograms): calm[m] while strikeLight
-    // is dark, struck[m] while it is not, m being the draw's colorMode, or
-    // ColorMode::Plain for a mode outside Plain..Water. These come before the
-    // calm and plain variants; an entry that is null, or that takes the
-    // vertex attributes at other locations than `lit`, is not used (the
-    // calm and plain variants or `lit` draw instead). Owned elsewhere, they
-    // outlive the scene's draws. setCalmVariant forgets them.
-    static constexpr int MaterialCount = 5;
-    struct MaterialVariants {
-        std::array<const ShaderProgram*, MaterialCount> calm{};
-        std::array<const ShaderProgram*, MaterialCount> struck{};
-    };
-    void setMaterialVariants(const MaterialVariants& variants);
     // Whether the lit program's material `colorMode` reads the colour
     // texture: the shell's and the water's do.
     static bool readsColorTexture(int colorMode);
@@ -100,7 +85,6 @@ private:
     const ShaderProgram* calmProgram = nullptr;
     const ShaderProgram* plainProgram = nullptr;
     const ShaderProgram* calmPlainProgram = nullptr;
-    MaterialVariants materials;
     std::shared_ptr<Camera> camera;
     std::vector<std::shared_ptr<SceneObject>> objects;
 };

@@ -45,11 +45,7 @@
 //
 // Cost: llvmpipe runs both sides of every branch, so each material only sets
 // a few numbers and the expensive work (one texture read, two shadow reads,
-// one pow) is shared. The game also builds this program once per material
-// with MATERIAL defined to its colorMode value (0 for the neutral grey): the
-// material is then fixed when the program is compiled, every other
-// material's work drops out, and the colour texture is read only by the
-// materials that show it. colorMode is still accepted and ignored there.
+// one pow) is shared.
 in vec4 normalU;
 in vec4 toLightV;
 
@@ -70,14 +66,6 @@ out vec4 fragColor;
 
 #ifndef STRIKE_LIGHT
 #define STRIKE_LIGHT 1
-#endif
-#ifdef MATERIAL
-#define IS_MATERIAL(mode) (MATERIAL == (mode))
-#if !defined(COLOR_TEXTURE) && MATERIAL != 1 && MATERIAL != 4
-#define COLOR_TEXTURE 0
-#endif
-#else
-#define IS_MATERIAL(mode) (colorMode == (mode))
 #endif
 #ifndef COLOR_TEXTURE
 #define COLOR_TEXTURE 1
@@ -155,18 +143,18 @@ void main()
     float gloss = 0.15;
     float alpha = 1.0;
     float selfLit = 0.0;
-    if (IS_MATERIAL(1)) {
+    if (colorMode == 1) {
         base = tex * 1.2;
         selfLit = 1.0;
-    } else if (IS_MATERIAL(2)) {
+    } else if (colorMode == 2) {
         base = 0.12 + 0.72 * clamp(uniformColor, 0.0, 1.0);
         shininess = 40.0;
         gloss = 0.35;
-    } else if (IS_MATERIAL(3)) {
+    } else if (colorMode == 3) {
         base = mix(groundColor(world.z, n.z), Charred, ScorchDepth * scorch);
         shininess = 8.0;
         gloss = 0.04 * (1.0 - scorch);
-    } else if (IS_MATERIAL(4)) {
+    } else if (colorMode == 4) {
         base = tex;
         shininess = 60.0;
         gloss = 4.0 * dot(tex, vec3(0.33)); // brighter ripples sparkle more

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -56,7 +55,7 @@ TEST(LitRender, TheSunsLightReachesTheProgramEachDrawUses)
     world.add(quadArrays({-4, -4, 0}, {8, 0, 0}, {0, 8, 0}, Up), GroundMode);
     world.renderFrame();
     const ShaderProgram& used = world.scene.litProgram(world.litProgram, GroundMode);
-    EXPECT_EQ(&used, &world.litPrograms.material(GroundMode, false)) << "nothing struck: the ground's own program";
+    EXPECT_EQ(&used, &world.calmPlainProgram) << "nothing struck, no colour texture";
     const auto uniform = [&](const char* name) {
         glm::vec4 value(-1.0f);
         glGetUniformfv(used.id(), glGetUniformLocation(used.id(), name), &value[0]);
@@ -236,9 +235,6 @@ TEST_F(TexturedLitRender, MaterialsThatDoNotReadTheColourTextureDrawWithoutItsLo
 {
     RenderWorld world;
     const ShaderProgram& lit = world.litProgram;
-    // The calm and plain variants alone, without the materials' own programs.
-    world.scene.setCalmVariant(&lit, &world.calmProgram);
-    world.scene.setPlainVariants(&world.plainProgram, &world.calmPlainProgram);
     struct Case {
         int mode;
         const ShaderProgram* calm;   // what draws it while nothing is struck
@@ -284,18 +280,24 @@ TEST_F(TexturedLitRender, MaterialsThatDoNotReadTheColourTextureDrawWithoutItsLo
     expectNoGlError("render");
 }
 
-// Each material draws with the program built for it alone, with the strike
-// terms while a strike shows; the picture is the one the lit program draws:
-// the same colours, give or take the rounding of the terms the compiler
-// folds once the material is fixed (at most 2 of 255 in a channel).
-TEST_F(TexturedLitRender, EachMaterialDrawsWithItsOwnProgramAndLooksTheSame)
+// Every material but the water writes alpha 1, so the scene draws those with
+// blending off: the same picture as with blending on, and the blending state
+// is what it was before the frame.
+TEST_F(TexturedLitRender, OpaqueMaterialsDrawWithoutBlendingAndLookTheSame)
 {
     RenderWorld world;
     const ShaderProgram& lit = world.litProgram;
     const int modes[] = {NeutralMode, ShellMode, TankMode, GroundMode, WaterMode};
-    for (const int mode : modes)
+    for (const int mode : modes) {
+        EXPECT_EQ(world.scene.drawsOpaque(lit, mode), mode != WaterMode) << "mode " << mode;
         world.add(quadArrays({-2.4f + 1.0f * float(mode), -1, 0.2f}, {0.9f, 0, 0}, {0, 2, 0}, Up), mode,
                   texture.get());
+    }
+    // A neutral quad over the water and one under a tank's: overlaps show
+    // whether the blend of each draw is right.
+    world.add(quadArrays({-0.6f, -0.5f, 0.3f}, {2.0f, 0, 0}, {0, 1, 0}, Up), NeutralMode);
+    world.add(quadArrays({1.2f, -0.5f, 0.25f}, {1.5f, 0, 0}, {0, 1, 0}, Up), WaterMode, texture.get());
+    EXPECT_FALSE(world.scene.drawsOpaque(world.calmProgram, GroundMode)) << "only draws made for the lit program";
     const auto picture = [&] {
         world.renderFrame();
         std::vector<unsigned char> rgb(std::size_t(800) * 600 * 3);
@@ -306,32 +308,19 @@ TEST_F(TexturedLitRender, EachMaterialDrawsWithItsOwnProgramAndLooksTheSame)
     };
     for (const float flash : {0.0f, 2.0f}) {
         world.scene.strikeLight.flash = glm::vec4(0.0f, 0.0f, 1.0f, flash);
-        const bool struck = flash > 0.0f;
         world.litPrograms.attachTo(world.scene);
-        for (const int mode : modes)
-            EXPECT_EQ(&world.scene.litProgram(lit, mode), &world.litPrograms.material(mode, struck))
-                << "mode " << mode << ", flash " << flash;
-        EXPECT_EQ(&world.scene.litProgram(lit, 7), &world.litPrograms.material(NeutralMode, struck))
-            << "an unknown mode is the neutral material";
-        const std::vector<unsigned char> withMaterials = picture();
-        EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "opaque draws turn blending off only while they draw";
+        const std::vector<unsigned char> opaque = picture();
+        EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "blending is back on after the frame";
         glDisable(GL_BLEND);
         world.renderFrame();
-        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "and leave it off when it was off";
+        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "and stays off when it was off";
         glEnable(GL_BLEND);
-        world.scene.setCalmVariant(&lit, nullptr); // the lit program alone, blending every draw
-        ASSERT_EQ(&world.scene.litProgram(lit, GroundMode), &lit);
-        const std::vector<unsigned char> withLit = picture();
-        int largest = 0;
-        std::size_t differing = 0;
-        for (std::size_t k = 0; k < withLit.size(); ++k) {
-            const int difference = std::abs(int(withLit[k]) - int(withMaterials[k]));
-            largest = std::max(largest, difference);
-            differing += difference != 0 ? 1 : 0;
-        }
-        EXPECT_LE(largest, 2) << "flash " << flash << ", " << differing << " channels differ";
-        EXPECT_NE(std::count(withLit.begin(), withLit.end(), 0), std::ptrdiff_t(withLit.size()))
-            << "something was drawn";
+
+        world.scene.setCalmVariant(&lit, nullptr); // the lit program alone, every draw blended
+        ASSERT_FALSE(world.scene.drawsOpaque(lit, GroundMode));
+        const std::vector<unsigned char> blended = picture();
+        EXPECT_TRUE(opaque == blended) << "flash " << flash;
+        EXPECT_NE(std::count(opaque.begin(), opaque.end(), 0), std::ptrdiff_t(opaque.size())) << "something shows";
     }
     expectNoGlError("render");
 }

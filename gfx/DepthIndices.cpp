@@ -31,25 +31,27 @@ std::size_t hashOf(const PointBits& p)
 std::vector<std::uint32_t> depthIndices(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices)
 {
     const std::size_t vertices = positions.size() / 3;
-    // Open addressing over a power-of-two table at most half full: the first
-    // vertex seen at each point, found again by its position's bits.
+    // Open addressing over a power-of-two table at most half full, holding
+    // the first vertex seen at each point.
     std::size_t slots = 16;
     while (slots < 2 * vertices)
         slots *= 2;
     std::vector<std::uint32_t> table(slots, Empty);
-    std::vector<std::uint32_t> firstAt(vertices);
-    for (std::size_t v = 0; v < vertices; ++v) {
-        const PointBits bits = bitsOf(positions, v);
+    const auto slotOf = [&](std::size_t vertex) {
+        const PointBits bits = bitsOf(positions, vertex);
         std::size_t slot = hashOf(bits) & (slots - 1);
         while (table[slot] != Empty && !(bitsOf(positions, table[slot]) == bits))
             slot = (slot + 1) & (slots - 1);
+        return slot;
+    };
+    for (std::size_t v = 0; v < vertices; ++v) {
+        const std::size_t slot = slotOf(v);
         if (table[slot] == Empty)
             table[slot] = static_cast<std::uint32_t>(v);
-        firstAt[v] = table[slot];
     }
     std::vector<std::uint32_t> result(indices);
     for (std::uint32_t& index : result)
         if (index < vertices)
-            index = firstAt[index];
+            index = table[slotOf(index)];
     return result;
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,17 @@ constexpr int WaterMode = ColorMode::Water;
 const glm::vec3 Up(0, 0, 1);
 
 void expectNoGlError(const char* after) { EXPECT_EQ(takeGlError(), static_cast<unsigned>(GL_NO_ERROR)) << after; }
+
+// A frame of `world`, read back from the 800 x 600 window as RGB bytes.
+std::vector<unsigned char> renderedPicture(RenderWorld& world)
+{
+    world.renderFrame();
+    std::vector<unsigned char> rgb(std::size_t(800) * 600 * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return rgb;
+}
 
 TEST(LitProgram, AcceptsEveryInputTheGameSends)
 {
@@ -261,14 +273,7 @@ TEST_F(TexturedLitRender, MaterialsThatDoNotReadTheColourTextureDrawWithoutItsLo
     for (int k = 0; k < 5; ++k)
         world.add(quadArrays({-2.4f + 1.0f * float(k), -1, 0.2f}, {0.9f, 0, 0}, {0, 2, 0}, Up), cases[k].mode,
                   texture.get());
-    const auto picture = [&] {
-        world.renderFrame();
-        std::vector<unsigned char> rgb(std::size_t(800) * 600 * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        return rgb;
-    };
+    const auto picture = [&] { return renderedPicture(world); };
     for (const float flash : {2.0f, 0.0f}) {
         world.scene.strikeLight.flash.w = flash;
         world.scene.setPlainVariants(&world.plainProgram, &world.calmPlainProgram);
@@ -298,14 +303,7 @@ TEST_F(TexturedLitRender, OpaqueMaterialsDrawWithoutBlendingAndLookTheSame)
     world.add(quadArrays({-0.6f, -0.5f, 0.3f}, {2.0f, 0, 0}, {0, 1, 0}, Up), NeutralMode);
     world.add(quadArrays({1.2f, -0.5f, 0.25f}, {1.5f, 0, 0}, {0, 1, 0}, Up), WaterMode, texture.get());
     EXPECT_FALSE(world.scene.drawsOpaque(world.calmProgram, GroundMode)) << "only draws made for the lit program";
-    const auto picture = [&] {
-        world.renderFrame();
-        std::vector<unsigned char> rgb(std::size_t(800) * 600 * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        return rgb;
-    };
+    const auto picture = [&] { return renderedPicture(world); };
     for (const float flash : {0.0f, 2.0f}) {
         world.scene.strikeLight.flash = glm::vec4(0.0f, 0.0f, 1.0f, flash);
         world.litPrograms.attachTo(world.scene);

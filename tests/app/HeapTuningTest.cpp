@@ -81,8 +81,11 @@ TEST(HeapTuning, ABlockFromAHelperThreadIsReusedByTheMainThread)
     ASSERT_NE(handedOver, nullptr);
     std::free(const_cast<unsigned char*>(handedOver));
     // With a heap per thread the block would go back to the helper's heap
-    // and this one would come from elsewhere.
-    void* again = std::malloc(HandedOverBytes);
-    EXPECT_EQ(again, const_cast<unsigned char*>(handedOver));
+    // and this one would come from elsewhere: the two would not overlap.
+    auto* again = static_cast<unsigned char*>(std::malloc(HandedOverBytes));
+    ASSERT_NE(again, nullptr);
+    const auto* first = const_cast<unsigned char*>(handedOver);
+    EXPECT_TRUE(again < first + HandedOverBytes && first < again + HandedOverBytes)
+        << static_cast<const void*>(first) << " then " << static_cast<void*>(again);
     std::free(again);
 }

@@ -31,12 +31,10 @@ ComputerControl::ComputerControl(const Match& match, const HeightField& ground, 
     , water(water)
     , input(input)
     , out(out)
+    , givenSeed(settings.seed)
 {
-    for (unsigned k = 0; k < match.tanks.size(); ++k) {
-        ComputerPlayer::Settings own = settings;
-        own.seed = settings.seed + k;
-        players.emplace_back(k, own);
-    }
+    for (unsigned k = 0; k < match.tanks.size(); ++k)
+        players.emplace_back(k, settings);
 }
 
 bool ComputerControl::computerPlays(unsigned player) const { return input.computerPlays(player); }

@@ -2,6 +2,7 @@
 #include "game/ComputerPlayer.h"
 #include "scene/Keys.h"
 
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -32,8 +33,9 @@ public:
 
     // One computer player per tank the match holds now; the match, the
     // heights (`water` may be null) and the input must outlive the control.
-    // `settings` for player k get the seed settings.seed + k; its skill is
-    // that of the level each switch chooses.
+    // Every player gets `settings` (its own random stream comes from the
+    // seed and its player number, see computerRandom); its skill is that of
+    // the level each switch chooses.
     ComputerControl(const Match& match, const HeightField& ground, const HeightField* water, TurnInput& input,
                     std::ostream& out = std::cout,
                     const ComputerPlayer::Settings& settings = ComputerPlayer::Settings());
@@ -49,6 +51,8 @@ public:
     bool computerPlays(unsigned player) const;
     // The level `player` is played at; empty while a person plays it.
     std::optional<ComputerLevel> computerLevel(unsigned player) const;
+    // The seed all its players were given.
+    std::uint64_t seed() const { return givenSeed; }
     // The computer player of tank `player` (below the tank count).
     ComputerPlayer& computerPlayer(unsigned player) { return players.at(player); }
 
@@ -58,6 +62,7 @@ private:
     const HeightField* water;
     TurnInput& input;
     std::ostream& out;
+    std::uint64_t givenSeed;
     std::vector<ComputerPlayer> players; // one per tank
     double keyCooldown = 0.0;            // seconds since the last switch, counted up to the cooldown
 };

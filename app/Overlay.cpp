@@ -315,8 +315,7 @@ Overlay::Overlay(const Scene* scene, const Match* match, FontAtlas&& rasterisedF
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     GLint previousAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
-    glGenTextures(1, &atlasTexture);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.width, font.height, 0, GL_RED, GL_UNSIGNED_BYTE, font.pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -331,10 +330,8 @@ Overlay::Overlay(const Scene* scene, const Match* match, FontAtlas&& rasterisedF
     GLint previousBuffer = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousBuffer);
-    glGenVertexArrays(1, &vertexArray);
-    glGenBuffers(1, &vertexBuffer);
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindVertexArray(vertexArray.id());
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer.id());
     glEnableVertexAttribArray(PositionAttribute);
     glVertexAttribPointer(PositionAttribute, 2, GL_FLOAT, GL_FALSE, VertexStride, nullptr);
     glEnableVertexAttribArray(UvAttribute);
@@ -347,19 +344,7 @@ Overlay::Overlay(const Scene* scene, const Match* match, FontAtlas&& rasterisedF
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previousBuffer));
 }
 
-Overlay::~Overlay() { release(); }
-
-void Overlay::release()
-{
-    if (vertexBuffer != 0)
-        glDeleteBuffers(1, &vertexBuffer);
-    if (vertexArray != 0)
-        glDeleteVertexArrays(1, &vertexArray);
-    if (atlasTexture != 0)
-        glDeleteTextures(1, &atlasTexture);
-    vertexBuffer = vertexArray = atlasTexture = 0;
-    program.reset();
-}
+Overlay::~Overlay() = default;
 
 Overlay::Overlay(Overlay&& other) noexcept
     : scene(other.scene)
@@ -370,9 +355,9 @@ Overlay::Overlay(Overlay&& other) noexcept
     , notice(other.notice)
     , font(std::move(other.font))
     , program(std::move(other.program))
-    , atlasTexture(std::exchange(other.atlasTexture, 0))
-    , vertexArray(std::exchange(other.vertexArray, 0))
-    , vertexBuffer(std::exchange(other.vertexBuffer, 0))
+    , atlasTexture(std::move(other.atlasTexture))
+    , vertexArray(std::move(other.vertexArray))
+    , vertexBuffer(std::move(other.vertexBuffer))
     , vertices(std::move(other.vertices))
     , card(std::move(other.card))
     , cardLayer(std::move(other.cardLayer))
@@ -384,7 +369,6 @@ Overlay::Overlay(Overlay&& other) noexcept
 Overlay& Overlay::operator=(Overlay&& other) noexcept
 {
     if (this != &other) {
-        release();
         scene = other.scene;
         match = other.match;
         players = other.players;
@@ -393,9 +377,9 @@ Overlay& Overlay::operator=(Overlay&& other) noexcept
         notice = other.notice;
         font = std::move(other.font);
         program = std::move(other.program);
-        atlasTexture = std::exchange(other.atlasTexture, 0);
-        vertexArray = std::exchange(other.vertexArray, 0);
-        vertexBuffer = std::exchange(other.vertexBuffer, 0);
+        atlasTexture = std::move(other.atlasTexture);
+        vertexArray = std::move(other.vertexArray);
+        vertexBuffer = std::move(other.vertexBuffer);
         vertices = std::move(other.vertices);
         other.vertices.clear();
         card = std::exchange(other.card, OverlayCardLayout());
@@ -442,9 +426,9 @@ void Overlay::useOwnState(const HudModel& hud) const
     glUseProgram(program->id());
     glUniform2f(program->locations().screenSize, float(hud.width), float(hud.height));
     glUniform1i(program->locations().atlas, 0);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture); // SavedGlState left unit 0 active
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture.id()); // SavedGlState left unit 0 active
+    glBindVertexArray(vertexArray.id());
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer.id());
 }
 
 void Overlay::upload(const std::vector<float>& batch) const

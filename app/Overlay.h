@@ -2,7 +2,9 @@
 #include "app/FontAtlas.h"
 #include "app/HudModel.h"
 #include "gfx/CachedLayer.h"
-#include "gfx/Gl.h"
+#include "gfx/Buffer.h"
+#include "gfx/TextureName.h"
+#include "gfx/VertexArray.h"
 
 #include <glm/vec2.hpp>
 
@@ -112,7 +114,6 @@ private:
     void upload(const std::vector<float>& batch) const;
     // The batch's vertices from float firstFloat up to endFloat.
     void drawRange(std::size_t firstFloat, std::size_t endFloat) const;
-    void release();
 
     const Scene* scene = nullptr;
     const Match* match = nullptr;
@@ -122,9 +123,9 @@ private:
     const std::string* notice = nullptr;
     FontAtlas font;
     std::unique_ptr<ShaderProgram> program;
-    GLuint atlasTexture = 0;
-    GLuint vertexArray = 0;
-    GLuint vertexBuffer = 0;
+    TextureName atlasTexture;
+    VertexArray vertexArray;
+    Buffer vertexBuffer;
     std::vector<float> vertices; // rebuilt every draw, VertexFloats per vertex
     OverlayCardLayout card;      // likewise
     CachedLayer cardLayer;

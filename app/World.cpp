@@ -40,6 +40,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -72,12 +73,11 @@ TerrainParts loadHeightMap(const std::string& path)
     return parts;
 }
 
-// Uploads the grid into `mesh` and makes the Terrain drawn with it.
-std::shared_ptr<Terrain> makeTerrain(const TerrainParts& parts, const Texture* texture, std::unique_ptr<Mesh>& mesh,
-                                     Scene* scene, ShaderProgram* program, int colorMode)
+// The Terrain of the grid, drawn with `mesh` (made from the grid's arrays).
+std::shared_ptr<Terrain> makeTerrain(const TerrainParts& parts, const Mesh* mesh, Scene* scene, ShaderProgram* program,
+                                     int colorMode)
 {
-    mesh = std::make_unique<Mesh>(parts.arrays, texture);
-    return std::make_shared<Terrain>(parts.width, parts.height, GridSpacing, parts.heights, scene, mesh.get(), program,
+    return std::make_shared<Terrain>(parts.width, parts.height, GridSpacing, parts.heights, scene, mesh, program,
                                      colorMode);
 }
 
@@ -100,11 +100,111 @@ glm::mat4 placeOnGround(const Terrain& ground, float x)
     return glm::translate(upright, glm::vec3(x, ground.heightAt(x, 0.0f), 0.0f));
 }
 
+// One holder of World::Parts: its name, as filledHolders (and objectName, for
+// a scene object) reports it. Each holder enters its Parts' list when it is
+// constructed, so the declarations of Parts are the one list of parts.
+class Holder {
+public:
+    Holder(std::vector<const Holder*>& list, const char* name)
+        : name(name)
+    {
+        list.push_back(this);
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+    virtual bool filled() const = 0;
+
+    const char* const name;
+    const SceneObject* object = nullptr; // what a scene object's holder holds
+
+protected:
+    ~Holder() = default;
+};
+
+// A holder with its pointer: a sole owner (std::unique_ptr) or, for a scene
+// object, a handle shared with the Scene (std::shared_ptr).
+template <typename Pointer> class Part final : public Holder {
+public:
+    using Held = typename Pointer::element_type;
+
+    using Holder::Holder;
+
+    template <typename Made> Part& operator=(Made&& made)
+    {
+        pointer = std::forward<Made>(made);
+        if constexpr (std::is_same_v<Pointer, std::shared_ptr<Held>>)
+            object = pointer.get();
+        return *this;
+    }
+    bool filled() const override { return pointer != nullptr; }
+    Held& operator*() const { return *pointer; }
+    Held* operator->() const { return pointer.get(); }
+    Held* get() const { return pointer.get(); }
+    const Pointer& handle() const { return pointer; }
+
+private:
+    Pointer pointer;
+};
+template <typename T> using Owned = Part<std::unique_ptr<T>>;
+template <typename T> using Shared = Part<std::shared_ptr<T>>;
+
 } // namespace
+
+// Released by destruction, so in the reverse of the order declared here: the
+// overlay first (it reads the sounds' muted flag, the damage figures and the
+// keys card), the sounds before the match, the camera and the input they
+// listen to, the scene objects' handles, the model meshes, the standalone
+// meshes, the programs (trail, particle, lit, shadow), the textures, the
+// match, the scene (which drops the last references to the scene objects,
+// destroyed in its list's order), the turn input the scene read, and last
+// the display options. A part added to the world is declared here with its
+// name, where its release belongs, and made by its build step.
+struct World::Parts {
+    ~Parts()
+    {
+        if (scene.get() != nullptr)
+            scene->setCalmVariant(nullptr, nullptr); // before the lit programs go
+    }
+
+    std::vector<const Holder*> list; // every holder below, in declaration order
+
+    Owned<DisplayOptions> displayOptions{list, "display options"};
+    Owned<TurnInput> turnInput{list, "turn input"}; // the scene's input: `input`, or the computer's keys in its turns
+    Owned<Scene> scene{list, "scene"};
+    Owned<Match> match{list, "match"};
+    std::vector<std::unique_ptr<Texture>> textureList; // sun's, then water's
+    Owned<ShaderProgram> shadowProgram{list, "shadow program"};
+    Owned<LitPrograms> litPrograms{list, "lit programs"}; // the lit program and its variants, handed to the Scene
+    Owned<ShaderProgram> particleProgram{list, "particle program"};
+    Owned<ShaderProgram> trailProgram{list, "trail program"};
+    Owned<Mesh> waterMesh{list, "water mesh"};
+    Owned<Mesh> groundMesh{list, "ground mesh"};
+    Owned<Mesh> bulletMesh{list, "bullet mesh"};
+    std::vector<std::unique_ptr<Mesh>> modelMeshes; // gun, turret, body meshes
+
+    Shared<Sun> sun{list, "sun"};
+    Shared<Tank> firstTank{list, "first-tank"};
+    Shared<Tank> secondTank{list, "second-tank"};
+    Shared<Camera> camera{list, "camera"};
+    Shared<Terrain> water{list, "water"};
+    Shared<Terrain> ground{list, "ground"};
+    Shared<WheelTrack> wheelTrack{list, "track-marks"};
+    Shared<Sky> sky{list, "sky"};
+    Shared<EffectLayer> effects{list, "effects"};
+    Shared<ShotTrail> shotTrail{list, "shot-trails"};
+
+    Owned<GameSounds> sounds{list, "sounds"}; // listens to the match, the camera and `input` (M is the person's key)
+    Owned<ComputerControl> computer{list, "computer"};
+    Owned<DamageNumbers> damageNumbers{list, "damage numbers"};
+    Owned<KeysCard> keysCard{list, "keys card"};
+    Owned<Overlay> overlay{list, "overlay"};
+};
 
 World::World() = default;
 
 World::~World() { release(); }
+
 
 void World::build(Input* input, AssemblyObserver* observer)
 {
@@ -118,12 +218,8 @@ void World::build(Input* input, AssemblyObserver* observer)
             observer->afterStep(name);
     };
 
-    // Every scene object the world makes gets its name here, once: the
-    // measurements and the tests know it by that name (objectName).
-    const auto named = [this](const char* name, auto object) {
-        parts.names.emplace_back(object.get(), name);
-        return object;
-    };
+    parts = std::make_unique<Parts>();
+    Parts& p = *parts;
 
     // Work that needs no GL context runs on another core while the context
     // compiles shaders and uploads: the shell's sphere and the overlay's font
@@ -137,43 +233,49 @@ void World::build(Input* input, AssemblyObserver* observer)
     std::future<FontAtlas> overlayFont
         = std::async(std::launch::async, [] { return FontAtlas::fromFile(OverlayFiles().font); });
 
-    step("scene", [&] { parts.scene = std::make_unique<Scene>(); });
-    Scene* const s = parts.scene.get();
+    step("scene", [&] { p.scene = std::make_unique<Scene>(); });
+    Scene* const s = p.scene.get();
 
     step("shader-programs", [&] {
-        parts.shadowProgram = std::make_unique<ShaderProgram>("../shader/shadow.vert", "../shader/shadow.frag");
-        parts.litPrograms = std::make_unique<LitPrograms>();
-        parts.litPrograms->attachTo(*s);
-        parts.particleProgram = std::make_unique<ShaderProgram>("../shader/particle.vert", "../shader/particle.frag");
-        parts.trailProgram = std::make_unique<ShaderProgram>("../shader/trail.vert", "../shader/trail.frag");
+        p.shadowProgram = std::make_unique<ShaderProgram>("../shader/shadow.vert", "../shader/shadow.frag");
+        p.litPrograms = std::make_unique<LitPrograms>();
+        p.litPrograms->attachTo(*s);
+        p.particleProgram = std::make_unique<ShaderProgram>("../shader/particle.vert", "../shader/particle.frag");
+        p.trailProgram = std::make_unique<ShaderProgram>("../shader/trail.vert", "../shader/trail.frag");
     });
-    ShaderProgram* const lit = &parts.litPrograms->lit;
+    ShaderProgram* const lit = &p.litPrograms->lit;
 
     {
         MeshArrays sphere;
         step("sphere-generation", [&] { sphere = sphereArrays.get(); });
-        step("sun-texture", [&] { parts.textureList.push_back(std::make_unique<Texture>("../texture/Sun.bmp")); });
-        step("sphere-upload", [&] { parts.bulletMesh = std::make_unique<Mesh>(sphere, parts.textureList.back().get()); });
+        step("sun-texture", [&] { p.textureList.push_back(std::make_unique<Texture>("../texture/Sun.bmp")); });
+        step("sphere-upload", [&] { p.bulletMesh = std::make_unique<Mesh>(sphere, p.textureList.back().get()); });
     }
     {
         TerrainParts grid;
         step("ground-grid", [&] { grid = loadHeightMap("../texture/heightmap.bmp"); });
         step("ground-upload",
-             [&] { parts.ground = named("ground", makeTerrain(grid, nullptr, parts.groundMesh, s, lit, GroundColorMode)); });
+             [&] {
+                 p.groundMesh = std::make_unique<Mesh>(grid.arrays, nullptr);
+                 p.ground = makeTerrain(grid, p.groundMesh.get(), s, lit, GroundColorMode);
+             });
     }
     {
         TerrainParts grid;
         step("water-grid", [&] { grid = loadHeightMap("../texture/watermap.bmp"); });
-        step("water-texture", [&] { parts.textureList.push_back(std::make_unique<Texture>("../texture/water.bmp")); });
+        step("water-texture", [&] { p.textureList.push_back(std::make_unique<Texture>("../texture/water.bmp")); });
         step("water-upload",
-             [&] { parts.water = named("water", makeTerrain(grid, parts.textureList.back().get(), parts.waterMesh, s, lit, WaterColorMode)); });
+             [&] {
+                 p.waterMesh = std::make_unique<Mesh>(grid.arrays, p.textureList.back().get());
+                 p.water = makeTerrain(grid, p.waterMesh.get(), s, lit, WaterColorMode);
+             });
     }
 
     TankModel tankModel;
     const auto importParts = [&](const char* path) {
         std::vector<const Mesh*> meshes;
-        for (std::size_t k = importInto(parts.modelMeshes, path); k < parts.modelMeshes.size(); ++k)
-            meshes.push_back(parts.modelMeshes[k].get());
+        for (std::size_t k = importInto(p.modelMeshes, path); k < p.modelMeshes.size(); ++k)
+            meshes.push_back(p.modelMeshes[k].get());
         return meshes;
     };
     step("import-gun", [&] { tankModel.gun = importParts("../texture/Tiger/gun.obj"); });
@@ -183,154 +285,146 @@ void World::build(Input* input, AssemblyObserver* observer)
         // The first tank faces the second: turned by half a turn about its own up axis.
         const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
         const glm::mat4 placeA
-            = glm::rotate(placeOnGround(*parts.ground, -StartX), HalfTurnDegrees * DegreesToRadians, upAxis);
-        const glm::mat4 placeB = placeOnGround(*parts.ground, StartX);
-        parts.firstTank = named("first-tank", assembleTank(s, tankModel, lit, placeA));
-        parts.secondTank = named("second-tank", assembleTank(s, tankModel, lit, placeB));
+            = glm::rotate(placeOnGround(*p.ground, -StartX), HalfTurnDegrees * DegreesToRadians, upAxis);
+        const glm::mat4 placeB = placeOnGround(*p.ground, StartX);
+        p.firstTank = assembleTank(s, tankModel, lit, placeA);
+        p.secondTank = assembleTank(s, tankModel, lit, placeB);
     });
 
-    step("camera", [&] { parts.camera = named("camera", std::make_shared<Camera>(input)); });
-    step("shadow-map", [&] { parts.sun = named("sun", std::make_shared<Sun>(s, nullptr, parts.shadowProgram.get(), glm::mat4(1.0f))); });
+    step("camera", [&] { p.camera = std::make_shared<Camera>(input); });
+    step("shadow-map", [&] { p.sun = std::make_shared<Sun>(s, nullptr, p.shadowProgram.get(), glm::mat4(1.0f)); });
     step("track-mark-pool", [&] {
-        parts.wheelTrack = named("track-marks", std::make_shared<WheelTrack>(TrackMarkCapacity, s, nullptr,
-                                                                         parts.particleProgram.get(), glm::mat4(1.0f)));
+        p.wheelTrack = std::make_shared<WheelTrack>(TrackMarkCapacity, s, nullptr,
+                                                                         p.particleProgram.get(), glm::mat4(1.0f));
     });
     step("shot-trails", [&] {
-        parts.shotTrail = named("shot-trails", std::make_shared<ShotTrail>(Players, s, parts.trailProgram.get(), parts.ground.get(),
-                                                                      parts.water.get()));
+        p.shotTrail = std::make_shared<ShotTrail>(Players, s, p.trailProgram.get(), p.ground.get(), p.water.get());
     });
 
-    step("sky", [&] { parts.sky = named("sky", std::make_shared<Sky>(s)); });
-    step("strike-effects", [&] { parts.effects = named("effects", std::make_shared<EffectLayer>(s, *parts.ground, *parts.water)); });
+    step("sky", [&] { p.sky = std::make_shared<Sky>(s); });
+    step("strike-effects", [&] { p.effects = std::make_shared<EffectLayer>(s, *p.ground, *p.water); });
 
     step("match", [&] {
-        parts.match = std::make_unique<Match>(s, parts.bulletMesh.get(), lit);
-        parts.match->addTank(parts.firstTank);
-        parts.match->addTank(parts.secondTank);
-        parts.firstTank->active = true;
+        p.match = std::make_unique<Match>(s, p.bulletMesh.get(), lit);
+        p.match->addTank(p.firstTank.handle());
+        p.match->addTank(p.secondTank.handle());
+        p.match->start();
     });
-    step("sounds", [&] { parts.sounds = std::make_unique<GameSounds>(*parts.match, *parts.camera, *input); });
+    step("sounds", [&] { p.sounds = std::make_unique<GameSounds>(*p.match, *p.camera, *input); });
 
     step("computer-players", [&] {
-        parts.turnInput = std::make_unique<TurnInput>(input);
-        parts.turnInput->follow(parts.match.get());
+        p.turnInput = std::make_unique<TurnInput>(input);
+        p.turnInput->follow(p.match.get());
         ComputerPlayer::Settings settings;
         settings.seed = computerSeed.value_or(
             static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-        parts.computer = std::make_unique<ComputerControl>(*parts.match, *parts.ground, parts.water.get(),
-                                                           *parts.turnInput, std::cout, settings);
+        p.computer = std::make_unique<ComputerControl>(*p.match, *p.ground, p.water.get(),
+                                                           *p.turnInput, std::cout, settings);
     });
 
     step("scene-links", [&] {
-        s->sun = parts.sun.get();
-        s->input = parts.turnInput.get();
-        s->water = parts.water.get();
-        s->ground = parts.ground.get();
-        s->setCamera(parts.camera);
-        s->wheelTrack = parts.wheelTrack.get();
+        s->sun = p.sun.get();
+        s->input = p.turnInput.get();
+        s->water = p.water.get();
+        s->ground = p.ground.get();
+        s->setCamera(p.camera.handle());
+        s->wheelTrack = p.wheelTrack.get();
 
         // The order of every update and render pass: the sun's shadow pass
         // first, then the world, the water last of it; the sky fills what
         // the world left empty, and the effects' sprites and the shot
         // trails, which write no depth, come after it. Flying shells go
         // behind them all.
-        s->add(parts.sun);
-        s->add(parts.camera);
-        s->add(parts.ground);
-        s->add(parts.firstTank);
-        s->add(parts.secondTank);
-        s->add(parts.wheelTrack);
-        s->add(parts.water);
-        s->add(parts.sky);
-        s->add(parts.effects);
-        s->add(parts.shotTrail);
+        s->add(p.sun.handle());
+        s->add(p.camera.handle());
+        s->add(p.ground.handle());
+        s->add(p.firstTank.handle());
+        s->add(p.secondTank.handle());
+        s->add(p.wheelTrack.handle());
+        s->add(p.water.handle());
+        s->add(p.sky.handle());
+        s->add(p.effects.handle());
+        s->add(p.shotTrail.handle());
     });
 
-    step("display-options", [&] { parts.displayOptions = std::make_unique<DisplayOptions>(s, WindowTitle, &parts.textureList); });
+    step("display-options", [&] { p.displayOptions = std::make_unique<DisplayOptions>(s, WindowTitle, &p.textureList); });
     step("overlay", [&] {
-        parts.damageNumbers = std::make_unique<DamageNumbers>();
-        parts.keysCard = std::make_unique<KeysCard>();
-        parts.overlay = std::make_unique<Overlay>(s, parts.match.get(), overlayFont.get());
-        parts.overlay->showComputerPlayers(parts.turnInput.get());
-        parts.overlay->showSoundOff(parts.sounds->mutedFlag());
-        parts.overlay->show(HudFeeds{parts.damageNumbers.get(), parts.keysCard.get()});
+        p.damageNumbers = std::make_unique<DamageNumbers>();
+        p.keysCard = std::make_unique<KeysCard>();
+        p.overlay = std::make_unique<Overlay>(s, p.match.get(), overlayFont.get());
+        p.overlay->showComputerPlayers(p.turnInput.get());
+        p.overlay->showSoundOff(p.sounds->mutedFlag());
+        p.overlay->show(HudFeeds{p.damageNumbers.get(), p.keysCard.get()});
     });
 }
 
-void World::release()
-{
-    parts.overlay.reset(); // reads the sounds' muted flag, the damage figures and the keys card
-    parts.keysCard.reset();
-    parts.damageNumbers.reset();
-    parts.computer.reset();
-    parts.sounds.reset(); // listens to the match, the camera and the input
-    parts.shotTrail.reset();
-    parts.effects.reset();
-    parts.sky.reset();
-    parts.wheelTrack.reset();
-    parts.ground.reset();
-    parts.water.reset();
-    parts.camera.reset();
-    parts.secondTank.reset();
-    parts.firstTank.reset();
-    parts.sun.reset();
-    parts.modelMeshes.clear();
-    parts.bulletMesh.reset();
-    parts.groundMesh.reset();
-    parts.waterMesh.reset();
-    parts.trailProgram.reset();
-    parts.particleProgram.reset();
-    if (parts.scene != nullptr)
-        parts.scene->setCalmVariant(nullptr, nullptr);
-    parts.litPrograms.reset();
-    parts.shadowProgram.reset();
-    parts.textureList.clear();
-    parts.match.reset();
-    parts.scene.reset();
-    parts.names.clear();
-    parts.turnInput.reset();
-    parts.displayOptions.reset();
-}
+void World::release() { parts.reset(); }
 
-ShaderProgram& World::litProgram() const { return parts.litPrograms->lit; }
+Scene& World::scene() { return *parts->scene; }
+const Scene& World::scene() const { return *parts->scene; }
+Match& World::match() { return *parts->match; }
+const Match& World::match() const { return *parts->match; }
+Camera& World::camera() { return *parts->camera; }
+const Camera& World::camera() const { return *parts->camera; }
+Sun& World::sun() { return *parts->sun; }
+const Sun& World::sun() const { return *parts->sun; }
+Terrain& World::ground() { return *parts->ground; }
+const Terrain& World::ground() const { return *parts->ground; }
+Terrain& World::water() { return *parts->water; }
+const Terrain& World::water() const { return *parts->water; }
+Tank& World::firstTank() { return *parts->firstTank; }
+const Tank& World::firstTank() const { return *parts->firstTank; }
+Tank& World::secondTank() { return *parts->secondTank; }
+const Tank& World::secondTank() const { return *parts->secondTank; }
+WheelTrack& World::wheelTrack() { return *parts->wheelTrack; }
+const WheelTrack& World::wheelTrack() const { return *parts->wheelTrack; }
+ShotTrail& World::shotTrail() { return *parts->shotTrail; }
+const ShotTrail& World::shotTrail() const { return *parts->shotTrail; }
+Sky& World::sky() { return *parts->sky; }
+const Sky& World::sky() const { return *parts->sky; }
+EffectLayer& World::effects() { return *parts->effects; }
+const EffectLayer& World::effects() const { return *parts->effects; }
+GameSounds& World::sounds() { return *parts->sounds; }
+const GameSounds& World::sounds() const { return *parts->sounds; }
+TurnInput& World::turnInput() { return *parts->turnInput; }
+const TurnInput& World::turnInput() const { return *parts->turnInput; }
+ComputerControl& World::computer() { return *parts->computer; }
+const ComputerControl& World::computer() const { return *parts->computer; }
+DisplayOptions& World::displayOptions() { return *parts->displayOptions; }
+const DisplayOptions& World::displayOptions() const { return *parts->displayOptions; }
+DamageNumbers& World::damageNumbers() { return *parts->damageNumbers; }
+const DamageNumbers& World::damageNumbers() const { return *parts->damageNumbers; }
+KeysCard& World::keysCard() { return *parts->keysCard; }
+const KeysCard& World::keysCard() const { return *parts->keysCard; }
+Overlay& World::overlay() { return *parts->overlay; }
+const Overlay& World::overlay() const { return *parts->overlay; }
+
+std::size_t World::textureCount() const { return parts ? parts->textureList.size() : 0; }
+
+std::size_t World::modelMeshCount() const { return parts ? parts->modelMeshes.size() : 0; }
+
+ShaderProgram& World::litProgram() { return parts->litPrograms->lit; }
+
+const ShaderProgram& World::litProgram() const { return parts->litPrograms->lit; }
 
 std::vector<std::string> World::filledHolders() const
 {
-    const std::pair<bool, const char*> holders[] = {
-        {parts.scene != nullptr, "scene"},
-        {parts.shadowProgram != nullptr, "shadow program"},
-        {parts.litPrograms != nullptr, "lit programs"},
-        {parts.particleProgram != nullptr, "particle program"},
-        {parts.trailProgram != nullptr, "trail program"},
-        {parts.bulletMesh != nullptr, "bullet mesh"},
-        {parts.groundMesh != nullptr, "ground mesh"},
-        {parts.waterMesh != nullptr, "water mesh"},
-        {parts.match != nullptr, "match"},
-        {parts.sounds != nullptr, "sounds"},
-        {parts.turnInput != nullptr, "turn input"},
-        {parts.computer != nullptr, "computer"},
-        {parts.displayOptions != nullptr, "display options"},
-        {parts.damageNumbers != nullptr, "damage numbers"},
-        {parts.keysCard != nullptr, "keys card"},
-        {parts.overlay != nullptr, "overlay"},
-    };
     std::vector<std::string> names;
-    for (const auto& [isFilled, name] : holders)
-        if (isFilled)
-            names.push_back(name);
-    for (const auto& object : parts.names)
-        names.push_back(object.second);
+    if (parts)
+        for (const Holder* holder : parts->list)
+            if (holder->filled())
+                names.push_back(holder->name);
     return names;
 }
 
 const char* World::objectName(const SceneObject* object) const
 {
-    if (object == nullptr)
+    if (object == nullptr || !parts)
         return "other";
-    if (parts.match != nullptr && object == parts.match->shell.get())
+    if (parts->match.get() != nullptr && object == parts->match->shell.get())
         return "shell";
-    for (const auto& [known, name] : parts.names)
-        if (object == known)
-            return name;
+    for (const Holder* holder : parts->list)
+        if (holder->object == object)
+            return holder->name;
     return "other";
 }

@@ -37,7 +37,7 @@ constexpr const char* WindowTitle = "Brimvolley 27.06.2014";
 // This is the one place the world is assembled: the game, the benchmark and
 // the tests all build it here.
 //
-// `build` loads every asset (paths relative to the working directory, under
+// `build` (on a built world, after releasing it) loads every asset (paths relative to the working directory, under
 // "../shader/", "../texture/" and "../sound/") and assembles the scene: sun,
 // camera, ground, first tank, second tank, track marks, water, sky, strike
 // effects, shot trails; and the sounds. It throws the loaders'
@@ -94,7 +94,8 @@ public:
     void build(Input* input, AssemblyObserver* observer = nullptr);
     void release();
     // The seed of the computer players' random choices for the builds from
-    // now on; without one they are seeded from the clock.
+    // now on; without one each build seeds them from the clock.
+    // computer().seed() tells the seed a build used.
     void seedComputer(std::uint64_t seed) { computerSeed = seed; }
 
     // The name of one of this world's scene objects, as measurements and
@@ -105,76 +106,64 @@ public:
 
     // What the frame, the game's loop and the tests reach. Each is valid from
     // the build step that makes it (see above) until release(); calling one
-    // before that is a fault.
-    Scene& scene() const { return *parts.scene; }
-    Match& match() const { return *parts.match; }
-    Camera& camera() const { return *parts.camera; }
-    Sun& sun() const { return *parts.sun; }
-    Terrain& ground() const { return *parts.ground; }
-    Terrain& water() const { return *parts.water; }
-    Tank& firstTank() const { return *parts.firstTank; }
-    Tank& secondTank() const { return *parts.secondTank; }
-    WheelTrack& wheelTrack() const { return *parts.wheelTrack; }
-    ShotTrail& shotTrail() const { return *parts.shotTrail; }
-    Sky& sky() const { return *parts.sky; }
-    EffectLayer& effects() const { return *parts.effects; }
-    GameSounds& sounds() const { return *parts.sounds; }
-    TurnInput& turnInput() const { return *parts.turnInput; }
-    ComputerControl& computer() const { return *parts.computer; }
-    DisplayOptions& displayOptions() const { return *parts.displayOptions; }
-    DamageNumbers& damageNumbers() const { return *parts.damageNumbers; }
-    KeysCard& keysCard() const { return *parts.keysCard; }
-    Overlay& overlay() const { return *parts.overlay; }
+    // before that is a fault. A const world gives its parts to read only.
+    Scene& scene();
+    const Scene& scene() const;
+    Match& match();
+    const Match& match() const;
+    Camera& camera();
+    const Camera& camera() const;
+    Sun& sun();
+    const Sun& sun() const;
+    Terrain& ground();
+    const Terrain& ground() const;
+    Terrain& water();
+    const Terrain& water() const;
+    Tank& firstTank();
+    const Tank& firstTank() const;
+    Tank& secondTank();
+    const Tank& secondTank() const;
+    WheelTrack& wheelTrack();
+    const WheelTrack& wheelTrack() const;
+    ShotTrail& shotTrail();
+    const ShotTrail& shotTrail() const;
+    Sky& sky();
+    const Sky& sky() const;
+    EffectLayer& effects();
+    const EffectLayer& effects() const;
+    GameSounds& sounds();
+    const GameSounds& sounds() const;
+    TurnInput& turnInput();
+    const TurnInput& turnInput() const;
+    ComputerControl& computer();
+    const ComputerControl& computer() const;
+    DisplayOptions& displayOptions();
+    const DisplayOptions& displayOptions() const;
+    DamageNumbers& damageNumbers();
+    const DamageNumbers& damageNumbers() const;
+    KeysCard& keysCard();
+    const KeysCard& keysCard() const;
+    Overlay& overlay();
+    const Overlay& overlay() const;
     // The lit program (with every term) that the ground, the tanks and the
     // water are drawn with; the scene swaps in its variants per draw.
-    ShaderProgram& litProgram() const;
-    // The holders filled now, by name ("scene", "shadow program", "lit
-    // programs", "particle program", "trail program", "bullet mesh", "ground
-    // mesh", "water mesh", "match", "sounds", "turn input", "computer",
-    // "display options", "damage numbers", "keys card", "overlay"), then the
-    // scene objects made so far by their objectName in build order; and how
-    // many textures and model meshes are loaded: what an assembly observer
-    // can see of each step.
+    ShaderProgram& litProgram();
+    const ShaderProgram& litProgram() const;
+    // The holders filled now, by name, in the order World.cpp declares them
+    // ("display options", "turn input", "scene", "match", "shadow program",
+    // "lit programs", "particle program", "trail program", "water mesh",
+    // "ground mesh", "bullet mesh", the scene objects by their objectName,
+    // "sounds", "computer", "damage numbers", "keys card", "overlay"); and
+    // how many textures and model meshes are loaded: what an assembly
+    // observer can see of each step. All empty before build and after
+    // release.
     std::vector<std::string> filledHolders() const;
-    std::size_t textureCount() const { return parts.textureList.size(); }
-    std::size_t modelMeshCount() const { return parts.modelMeshes.size(); }
+    std::size_t textureCount() const;
+    std::size_t modelMeshCount() const;
 
 private:
-    struct Parts {
-        std::unique_ptr<Scene> scene;
-        std::unique_ptr<ShaderProgram> shadowProgram;
-        std::unique_ptr<LitPrograms> litPrograms; // the lit program and its variants, handed to the Scene
-        std::unique_ptr<ShaderProgram> particleProgram;
-        std::unique_ptr<ShaderProgram> trailProgram;
-        std::unique_ptr<Mesh> bulletMesh;
-        std::unique_ptr<Mesh> groundMesh;
-        std::unique_ptr<Mesh> waterMesh;
-        std::vector<std::unique_ptr<Texture>> textureList; // sun's, then water's
-        std::vector<std::unique_ptr<Mesh>> modelMeshes;    // gun, turret, body meshes
-
-        std::shared_ptr<Sun> sun;
-        std::shared_ptr<Camera> camera;
-        std::shared_ptr<Terrain> ground;
-        std::shared_ptr<Terrain> water;
-        std::shared_ptr<Tank> firstTank;
-        std::shared_ptr<Tank> secondTank;
-        std::shared_ptr<WheelTrack> wheelTrack;
-        std::shared_ptr<ShotTrail> shotTrail;
-        std::shared_ptr<Sky> sky;
-        std::shared_ptr<EffectLayer> effects;
-
-        std::unique_ptr<Match> match;
-        std::unique_ptr<GameSounds> sounds;   // listens to the match, the camera and `input` (M is the person's key)
-        std::unique_ptr<TurnInput> turnInput; // the scene's input: `input`, or the computer's keys in its turns
-        std::unique_ptr<ComputerControl> computer;
-        std::unique_ptr<DisplayOptions> displayOptions;
-        std::unique_ptr<DamageNumbers> damageNumbers;
-        std::unique_ptr<KeysCard> keysCard;
-        std::unique_ptr<Overlay> overlay; // built last, released first
-
-        // Each scene object the world made, with its name, in build order.
-        std::vector<std::pair<const SceneObject*, const char*>> names;
-    };
-    Parts parts;
+    // Everything build makes, each part in a named holder (see World.cpp).
+    struct Parts;
+    std::unique_ptr<Parts> parts; // null before build and after release
     std::optional<std::uint64_t> computerSeed;
 };

@@ -1,5 +1,6 @@
 // Brimvolley: two tanks, one keyboard, turns of artillery fire over a lake.
 #include "app/CommandLine.h"
+#include "app/ComputerControl.h"
 #include "app/Frame.h"
 #include "app/GamepadInput.h"
 #include "app/GlfwGamepads.h"
@@ -81,6 +82,9 @@ int main(int argc, char** argv)
         if (commandLine.seed)
             world->seedComputer(*commandLine.seed);
         world->build(network->seat(gamepads.get()), network->assembly());
+        // A clock-seeded match can be replayed with --seed=N.
+        if (!commandLine.seed)
+            std::cerr << "Computer seed: " << world->computer().seed() << std::endl;
         network->host(commandLine, *world);
         gamepads->follow(&world->match());
         pollGamepads(*gamepads);

@@ -27,8 +27,7 @@ ScorchMap::ScorchMap(const GroundArea& area, unsigned width, unsigned height)
     , height(height)
     , texels(static_cast<std::size_t>(width) * height, 0)
 {
-    glGenTextures(1, &texture);
-    withTexture(texture, [&] {
+    withTexture(texture.id(), [&] {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GLsizei(width), GLsizei(height), 0, GL_RED, GL_UNSIGNED_BYTE,
                      texels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -38,17 +37,8 @@ ScorchMap::ScorchMap(const GroundArea& area, unsigned width, unsigned height)
     });
 }
 
-ScorchMap::~ScorchMap() { release(); }
-
-void ScorchMap::release()
-{
-    if (texture != 0)
-        glDeleteTextures(1, &texture);
-    texture = 0;
-}
-
 ScorchMap::ScorchMap(ScorchMap&& other) noexcept
-    : texture(std::exchange(other.texture, 0u))
+    : texture(std::move(other.texture))
     , covered(other.covered)
     , width(other.width)
     , height(other.height)
@@ -60,8 +50,7 @@ ScorchMap::ScorchMap(ScorchMap&& other) noexcept
 ScorchMap& ScorchMap::operator=(ScorchMap&& other) noexcept
 {
     if (this != &other) {
-        release();
-        texture = std::exchange(other.texture, 0u);
+        texture = std::move(other.texture);
         covered = other.covered;
         width = other.width;
         height = other.height;
@@ -73,10 +62,10 @@ ScorchMap& ScorchMap::operator=(ScorchMap&& other) noexcept
 
 void ScorchMap::refresh(const ScorchPool& pool)
 {
-    if (texture == 0 || pool.revision() == paintedRevision)
+    if (texture.id() == 0 || pool.revision() == paintedRevision)
         return;
     pool.paint(covered, width, height, texels);
-    withTexture(texture, [&] {
+    withTexture(texture.id(), [&] {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(width), GLsizei(height), GL_RED, GL_UNSIGNED_BYTE,
                         texels.data());
     });

@@ -1,6 +1,6 @@
 #pragma once
 #include "fx/ScorchPool.h"
-#include "gfx/Gl.h"
+#include "gfx/TextureName.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,8 +21,6 @@ class ScorchMap {
 public:
     // width and height in texels, > 0.
     ScorchMap(const GroundArea& area, unsigned width, unsigned height);
-    ~ScorchMap();
-
     ScorchMap(const ScorchMap&) = delete;
     ScorchMap& operator=(const ScorchMap&) = delete;
     ScorchMap(ScorchMap&& other) noexcept;
@@ -30,13 +28,11 @@ public:
 
     void refresh(const ScorchPool& pool);
 
-    GLuint id() const { return texture; }
+    GLuint id() const { return texture.id(); }
     const GroundArea& area() const { return covered; }
 
 private:
-    void release();
-
-    GLuint texture = 0;
+    TextureName texture;
     GroundArea covered;
     unsigned width = 0;
     unsigned height = 0;

@@ -47,14 +47,6 @@ ShotTrail::ShotTrail(unsigned players, Scene* scene, ShaderProgram* program, con
     prepare(program);
 }
 
-ShotTrail::~ShotTrail()
-{
-    if (pointBuffer != 0)
-        glDeleteBuffers(1, &pointBuffer);
-    if (pointArray != 0)
-        glDeleteVertexArrays(1, &pointArray);
-}
-
 void ShotTrail::addDot(Path& path, const glm::vec3& at)
 {
     if (path.dots.size() >= MaxDots) {
@@ -144,12 +136,12 @@ void ShotTrail::prepare(ShaderProgram* newProgram)
     program = newProgram;
     if (program == nullptr)
         return;
-    if (pointArray != 0)
+    if (pointArray)
         return; // the layout is fixed by the shader's locations: one array serves every program
-    glGenVertexArrays(1, &pointArray);
-    glGenBuffers(1, &pointBuffer);
-    glBindVertexArray(pointArray);
-    glBindBuffer(GL_ARRAY_BUFFER, pointBuffer);
+    pointArray.emplace();
+    pointBuffer.emplace();
+    glBindVertexArray(pointArray->id());
+    glBindBuffer(GL_ARRAY_BUFFER, pointBuffer->id());
     const GLsizeiptr capacity = GLsizeiptr(paths.size() * (MaxDots + RingDots) * VertexFloats * sizeof(float));
     glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_DYNAMIC_DRAW);
     const GLsizei stride = GLsizei(VertexFloats * sizeof(float));
@@ -166,13 +158,13 @@ void ShotTrail::renderDepth(ShaderProgram*) {}
 
 void ShotTrail::render()
 {
-    if (program == nullptr || scene == nullptr || pointArray == 0 || drawn.empty())
+    if (program == nullptr || scene == nullptr || !pointArray || drawn.empty())
         return;
     const std::shared_ptr<Camera> camera = scene->getCamera();
     if (!camera)
         return;
     if (!uploaded) {
-        glBindBuffer(GL_ARRAY_BUFFER, pointBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, pointBuffer->id());
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(drawn.size() * sizeof(float)), drawn.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         uploaded = true;
@@ -187,7 +179,7 @@ void ShotTrail::render()
     glEnable(GL_PROGRAM_POINT_SIZE);
     glUseProgram(program->id());
     glUniformMatrix4fv(program->locations().MVP, 1, GL_FALSE, glm::value_ptr(mvp));
-    glBindVertexArray(pointArray);
+    glBindVertexArray(pointArray->id());
     glDrawArrays(GL_POINTS, 0, GLsizei(dotCount()));
     glDisable(GL_PROGRAM_POINT_SIZE);
     saved.restore();

@@ -1,10 +1,13 @@
 #pragma once
 #include "game/MatchEvent.h"
+#include "gfx/Buffer.h"
+#include "gfx/VertexArray.h"
 #include "scene/SceneObject.h"
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <optional>
 #include <vector>
 
 struct HeightField;
@@ -58,7 +61,6 @@ public:
     // the trail.
     ShotTrail(unsigned players, Scene* scene, ShaderProgram* program, const HeightField* ground = nullptr,
               const HeightField* water = nullptr);
-    ~ShotTrail() override;
 
     // One frame, after the match's update: its `events` in order, then the
     // flying shell's centre (null while no shell flies).
@@ -89,6 +91,6 @@ private:
     int flying = -1; // the player whose shell flies, -1 for none
     std::vector<float> drawn;
     bool uploaded = false; // `drawn` is in the vertex buffer
-    GLuint pointArray = 0;
-    GLuint pointBuffer = 0;
+    std::optional<VertexArray> pointArray; // made by the first prepare with a program
+    std::optional<Buffer> pointBuffer;
 };

@@ -17,13 +17,6 @@ Sky::Sky(Scene* scene, const SkyFiles& files)
     , ownProgram(std::make_unique<ShaderProgram>(files.vertexShader, files.fragmentShader))
 {
     program = ownProgram.get();
-    glGenVertexArrays(1, &emptyArray);
-}
-
-Sky::~Sky()
-{
-    if (emptyArray != 0)
-        glDeleteVertexArrays(1, &emptyArray);
 }
 
 glm::mat4 Sky::rayMatrix(const glm::mat4& view, const glm::mat4& projection)
@@ -50,7 +43,7 @@ void Sky::render()
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glUseProgram(program->id());
     glUniformMatrix4fv(program->locations().skyFromClip, 1, GL_FALSE, glm::value_ptr(rayMatrix(camera.view, camera.projection)));
-    glBindVertexArray(emptyArray);
+    glBindVertexArray(emptyArray.id());
     glDrawArrays(GL_TRIANGLES, 0, TriangleCorners);
 
     saved.restore();

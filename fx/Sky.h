@@ -1,4 +1,5 @@
 #pragma once
+#include "gfx/VertexArray.h"
 #include "scene/SceneObject.h"
 
 #include <glm/mat4x4.hpp>
@@ -31,7 +32,6 @@ struct SkyFiles {
 class Sky : public SceneObject {
 public:
     explicit Sky(Scene* scene, const SkyFiles& files = SkyFiles());
-    ~Sky() override;
 
     void render() override;
     void renderDepth(ShaderProgram* depthProgram) override;
@@ -48,5 +48,5 @@ public:
 
 private:
     std::unique_ptr<ShaderProgram> ownProgram;
-    GLuint emptyArray = 0;
+    VertexArray emptyArray; // bound for the attribute-less draw
 };

@@ -38,18 +38,15 @@ SpriteBatch::SpriteBatch(unsigned capacity, const ShaderProgram& program)
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousBuffer);
 
-    glGenVertexArrays(1, &vertexArray);
-    glGenBuffers(1, &cornerBuffer);
-    glGenBuffers(1, &instanceBuffer);
-    glBindVertexArray(vertexArray);
+    glBindVertexArray(vertexArray.id());
 
     const float corners[2 * SquareCorners] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-    glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer.id());
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(CornerAttribute);
     glVertexAttribPointer(CornerAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.id());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity) * InstanceStride, nullptr, GL_STREAM_DRAW);
     instanceAttribute(CentreSizeAttribute, 4, offsetof(Sprite, centreSize));
     instanceAttribute(ColorAttribute, 4, offsetof(Sprite, color));
@@ -59,39 +56,23 @@ SpriteBatch::SpriteBatch(unsigned capacity, const ShaderProgram& program)
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previousBuffer));
 }
 
-SpriteBatch::~SpriteBatch() { release(); }
-
-void SpriteBatch::release()
-{
-    if (instanceBuffer != 0)
-        glDeleteBuffers(1, &instanceBuffer);
-    if (cornerBuffer != 0)
-        glDeleteBuffers(1, &cornerBuffer);
-    if (vertexArray != 0)
-        glDeleteVertexArrays(1, &vertexArray);
-    instanceBuffer = 0;
-    cornerBuffer = 0;
-    vertexArray = 0;
-}
-
 SpriteBatch::SpriteBatch(SpriteBatch&& other) noexcept
     : program(other.program)
     , maxCount(std::exchange(other.maxCount, 0u))
-    , vertexArray(std::exchange(other.vertexArray, 0u))
-    , cornerBuffer(std::exchange(other.cornerBuffer, 0u))
-    , instanceBuffer(std::exchange(other.instanceBuffer, 0u))
+    , vertexArray(std::move(other.vertexArray))
+    , cornerBuffer(std::move(other.cornerBuffer))
+    , instanceBuffer(std::move(other.instanceBuffer))
 {
 }
 
 SpriteBatch& SpriteBatch::operator=(SpriteBatch&& other) noexcept
 {
     if (this != &other) {
-        release();
         program = other.program;
         maxCount = std::exchange(other.maxCount, 0u);
-        vertexArray = std::exchange(other.vertexArray, 0u);
-        cornerBuffer = std::exchange(other.cornerBuffer, 0u);
-        instanceBuffer = std::exchange(other.instanceBuffer, 0u);
+        vertexArray = std::move(other.vertexArray);
+        cornerBuffer = std::move(other.cornerBuffer);
+        instanceBuffer = std::move(other.instanceBuffer);
     }
     return *this;
 }
@@ -99,7 +80,7 @@ SpriteBatch& SpriteBatch::operator=(SpriteBatch&& other) noexcept
 void SpriteBatch::draw(const std::vector<Sprite>& sprites, const glm::mat4& view, const glm::mat4& projection)
 {
     const auto count = static_cast<GLsizei>(std::min<std::size_t>(sprites.size(), maxCount));
-    if (count == 0 || vertexArray == 0)
+    if (count == 0 || vertexArray.id() == 0)
         return;
     const SavedGlState saved;
     glEnable(GL_DEPTH_TEST);
@@ -110,10 +91,10 @@ void SpriteBatch::draw(const std::vector<Sprite>& sprites, const glm::mat4& view
     glUseProgram(program->id());
     glUniformMatrix4fv(program->locations().V, 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(program->locations().P, 1, GL_FALSE, glm::value_ptr(projection));
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.id());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(maxCount) * InstanceStride, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count) * InstanceStride, sprites.data());
-    glBindVertexArray(vertexArray);
+    glBindVertexArray(vertexArray.id());
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, SquareCorners, count);
 
     saved.restore();

@@ -1,6 +1,7 @@
 #pragma once
 #include "fx/ParticlePool.h"
-#include "gfx/Gl.h"
+#include "gfx/Buffer.h"
+#include "gfx/VertexArray.h"
 
 #include <glm/mat4x4.hpp>
 
@@ -27,8 +28,6 @@ class ShaderProgram;
 class SpriteBatch {
 public:
     SpriteBatch(unsigned capacity, const ShaderProgram& program);
-    ~SpriteBatch();
-
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;
     SpriteBatch(SpriteBatch&& other) noexcept;
@@ -39,11 +38,9 @@ public:
     unsigned capacity() const { return maxCount; }
 
 private:
-    void release();
-
     const ShaderProgram* program = nullptr;
     unsigned maxCount = 0;
-    GLuint vertexArray = 0;
-    GLuint cornerBuffer = 0;
-    GLuint instanceBuffer = 0;
+    VertexArray vertexArray;
+    Buffer cornerBuffer;
+    Buffer instanceBuffer;
 };

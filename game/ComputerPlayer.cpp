@@ -95,6 +95,13 @@ glm::vec2 forwardOf(const Tank& tank)
 
 } // namespace
 
+std::mt19937_64 computerRandom(std::uint64_t seed, unsigned player)
+{
+    constexpr std::uint64_t Low32 = 0xffffffffu;
+    std::seed_seq sequence{std::uint32_t(seed & Low32), std::uint32_t(seed >> 32), std::uint32_t(player)};
+    return std::mt19937_64(sequence);
+}
+
 ComputerPlayer::ComputerPlayer(unsigned player)
     : ComputerPlayer(player, Settings())
 {
@@ -103,7 +110,7 @@ ComputerPlayer::ComputerPlayer(unsigned player)
 ComputerPlayer::ComputerPlayer(unsigned player, const Settings& settings)
     : seat(player)
     , settings(settings)
-    , random(settings.seed)
+    , random(computerRandom(settings.seed, player))
 {
 }
 
@@ -172,7 +179,9 @@ KeySet ComputerPlayer::think(const Match& match, const HeightField& ground, cons
     }
     if (now == Phase::Searching) {
         const int before = turn.search->flights();
-        turn.search->advance(settings.flightsPerFrame, ground);
+        // Late, the search ends in this frame: spread over frames it would
+        // take seconds more at a low frame rate, and the charge still follows.
+        turn.search->advance(late ? std::numeric_limits<int>::max() : settings.flightsPerFrame, ground);
         flightsNow += turn.search->flights() - before;
         if (turn.search->done()) {
             if (turn.search->miss() > RepositionMiss && !turn.repositioned && !late

@@ -14,6 +14,12 @@ class Match;
 class Tank;
 struct HeightField;
 
+// The random stream of the computer playing `player` (0 for the first)
+// under `seed`: every 64 bits of the seed and the player number go through
+// one std::seed_seq, so each (seed, player) pair has a stream of its own and
+// neighbouring seeds do not hand one player's numbers to the other.
+std::mt19937_64 computerRandom(std::uint64_t seed, unsigned player);
+
 // A computer player for one tank of a match. Each frame it looks at the match
 // and returns the game keys a person would hold in that frame; it moves,
 // aims and fires only through those keys and changes nothing itself.
@@ -33,7 +39,9 @@ struct HeightField;
 //   (toward the target when far, away when near), aims and searches again;
 // - it presses Space so that the shell leaves at FireSeconds at the earliest
 //   and releases it when the charge is as close as the frame steps allow;
-//   from GiveUpSeconds on it stops driving and aiming and fires what it has.
+//   from GiveUpSeconds on it stops driving and aiming, finishes its search
+//   within the frame and fires what it has, so that at any frame rate down
+//   to MinFramesPerSecond the shell leaves by FiredBySeconds.
 // It never drives where the ground is not dry (its origin would stand less
 // than DryMargin above the water) or within EdgeMargin of the ground's edge,
 // except through the water it began the turn in.
@@ -49,13 +57,15 @@ struct HeightField;
 // - every later aim at the same target is the last aim moved back by the
 //   skill's share of what that shot missed by (its strike minus where the
 //   target stands now), and moved by a small fresh error.
-// Its random choices come from `seed` alone. There is no schedule by shot
-// count.
+// Its random choices come from `seed` and its player number alone
+// (computerRandom). There is no schedule by shot count.
 class ComputerPlayer {
 public:
     static constexpr double ThinkSeconds = 0.8;
     static constexpr double FireSeconds = 5.0;
     static constexpr double GiveUpSeconds = 9.0;
+    static constexpr double FiredBySeconds = 12.0;
+    static constexpr double MinFramesPerSecond = 5.0;
     static constexpr double MaxDriveSeconds = 2.5;
     static constexpr float RescueReach = 3.0f;      // world units
     static constexpr float RepositionMiss = 1.0f;   // world units: the blast radius
@@ -69,7 +79,7 @@ public:
 
     struct Settings {
         ComputerSkill skill = skillOf(ComputerLevel::Normal);
-        std::uint64_t seed = 1;  // of its random choices
+        std::uint64_t seed = 1;  // of its random choices, with its player number
         int flightsPerFrame = 3; // flights simulated per frame while it searches
     };
 
@@ -93,6 +103,7 @@ public:
     const ComputerSkill& skill() const { return settings.skill; }
 
     unsigned player() const { return seat; }
+    std::uint64_t seed() const { return settings.seed; }
     // Shells flown by the flight code in the last think: up to
     // settings.flightsPerFrame while it searches, one as it fires.
     int flightsLastThink() const { return flightsNow; }

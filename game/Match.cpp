@@ -50,6 +50,47 @@ void Match::addTank(const std::shared_ptr<SceneObject>& object)
     tanks.push_back(std::move(tank));
 }
 
+void Match::start()
+{
+    if (!tanks.empty())
+        tanks.front()->active = true;
+}
+
+Bullet& Match::loadShell(const glm::mat4& muzzle)
+{
+    removeShell();
+    shell = std::make_shared<Bullet>(muzzle, scene, shellMesh, shellProgram);
+    return *shell;
+}
+
+void Match::launchShell()
+{
+    if (!shell || shell->launched)
+        return;
+    // The shell goes last in the scene, behind the water, and stays there
+    // until it strikes. removeShell takes it out by this remembered
+    // position, which stays right only because no entry in front of it is
+    // removed while it flies: one shell flies at a time, and every other
+    // entry is fixed by the world assembly. Being drawn after the water,
+    // which is blended over what is drawn before it and writes depth, a
+    // shell that dips under the surface is hidden there rather than seen
+    // through the water.
+    shellSlot = scene->objectCount();
+    scene->add(shell);
+    shell->launched = true;
+}
+
+void Match::removeShell()
+{
+    if (!shell)
+        return;
+    const bool inScene = shell->launched;
+    shell.reset();
+    if (inScene)
+        scene->removeAt(shellSlot);
+    shellSlot = 0;
+}
+
 void Match::report(MatchEvent::Kind kind, const glm::vec3& position, unsigned tank, double amount)
 {
     MatchEvent event;
@@ -99,7 +140,7 @@ void Match::aim(double dt)
     if (input.keyDown(GLFW_KEY_SPACE)) {
         Tank& shooter = *tanks[current];
         shooter.active = false;
-        shell = std::make_shared<Bullet>(shooter.muzzleMatrix(), scene, shellMesh, shellProgram);
+        loadShell(shooter.muzzleMatrix());
     }
 }
 
@@ -143,17 +184,7 @@ void Match::shoot(double dt)
     if (fireHeld && !shell->launched)
         shell->flight.power += dt;
     if (!fireHeld && !shell->launched) {
-        // The shell goes last in the scene, behind the water, and stays there
-        // until it strikes. The strike below removes it by this remembered
-        // position, which stays right only because no entry in front of it
-        // is removed while it flies: one shell flies at a time, and every
-        // other entry is fixed by the world assembly. Being drawn after the
-        // water, which is blended over what is drawn before it and writes
-        // depth, a shell that dips under the surface is hidden there rather
-        // than seen through the water.
-        shellSlot = scene->objectCount();
-        scene->add(shell);
-        shell->launched = true;
+        launchShell();
         report(MatchEvent::Kind::Launch, glm::vec3(shell->position()), current);
     }
     if (!shell->launched)
@@ -177,7 +208,5 @@ void Match::shoot(double dt)
         }
     }
     timer = TurnSeconds;
-    shell.reset();
-    scene->removeAt(shellSlot);
-    shellSlot = 0;
+    removeShell();
 }

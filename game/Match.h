@@ -1,6 +1,8 @@
 #pragma once
 #include "game/MatchEvent.h"
 
+#include <glm/mat4x4.hpp>
+
 #include <memory>
 #include <vector>
 
@@ -41,11 +43,31 @@ public:
 
     // Throws std::runtime_error("SceneObject is not a Tank") for anything but a Tank.
     void addTank(const std::shared_ptr<SceneObject>& object);
+    // Begins the first turn: the first tank added becomes active. Called once,
+    // after the tanks are added and before the first update; does nothing
+    // while no tank has been added.
+    void start();
     // One frame of the rules, dt in seconds; runs before the scene's update
     // pass. Clears `events`, then fills it; does nothing else while no tank
     // has been added, nor once the match is decided: the decided match stands
     // as it was decided, whatever keys are held and wherever the tanks stand.
     void update(double dt);
+
+    // The shell and its place in the scene. These three are the only code
+    // that writes `shell` and `shellSlot` or adds the shell to the scene or
+    // removes it; the rules use them, and so does whatever sets a match to a
+    // state played elsewhere.
+    //
+    // A new shell at `muzzle` (a model matrix), charged with nothing and not
+    // yet in the scene; a shell already there is removed first.
+    Bullet& loadShell(const glm::mat4& muzzle);
+    // Puts the loaded shell last in the scene (behind the water), remembers
+    // its position in `shellSlot` and marks it launched. Does nothing without
+    // a shell or once it is launched.
+    void launchShell();
+    // Takes a launched shell out of the scene, empties `shell` and sets
+    // `shellSlot` to 0. Does nothing without a shell.
+    void removeShell();
 
     Scene* scene = nullptr;
     double timer = 0.0;      // seconds since the turn began

@@ -1,7 +1,9 @@
 #pragma once
-#include "gfx/Gl.h"
+#include "gfx/TextureName.h"
 
 #include <string>
+
+struct Bitmap;
 
 // A mip-mapped 2D texture made from a 24-bit BMP file (see readBitmap).
 //
@@ -19,16 +21,13 @@
 class Texture {
 public:
     explicit Texture(const std::string& path);
-    ~Texture();
 
-    Texture(const Texture&) = delete;
-    Texture& operator=(const Texture&) = delete;
-    Texture(Texture&& other) noexcept;
-    Texture& operator=(Texture&& other) noexcept;
-
-    // The GL texture name; never 0 once the constructor has returned.
-    GLuint id() const { return name; }
+    // The GL texture name; never 0 once the constructor has returned (0 once
+    // moved from).
+    GLuint id() const { return name.id(); }
 
 private:
-    GLuint name = 0;
+    explicit Texture(const Bitmap& bitmap); // a 24-bit one
+
+    TextureName name;
 };

@@ -7,7 +7,6 @@
 #include "game/Terrain.h"
 #include "game/Turret.h"
 #include "scene/Input.h"
-#include "scene/Scene.h"
 #include "scene/WheelTrack.h"
 
 #include <algorithm>
@@ -63,26 +62,17 @@ struct Hash {
 
 void applyShell(const std::optional<ShellState>& state, Match& match)
 {
-    Scene* scene = match.scene;
     if (!state) {
-        if (match.shell && match.shell->launched && scene != nullptr)
-            scene->removeAt(match.shellSlot);
-        match.shell.reset();
-        match.shellSlot = 0;
+        match.removeShell();
         return;
     }
-    if (!match.shell)
-        match.shell = std::make_shared<Bullet>(state->model, scene, match.shellMesh, match.shellProgram);
-    Bullet& shell = *match.shell;
+    Bullet& shell = match.shell ? *match.shell : match.loadShell(state->model);
     shell.flight.model = state->model;
     shell.flight.start = state->start;
     shell.flight.power = state->power;
     shell.model = state->model;
-    if (state->launched && !shell.launched && scene != nullptr) {
-        match.shellSlot = scene->objectCount();
-        scene->add(match.shell);
-    }
-    shell.launched = shell.launched || state->launched;
+    if (state->launched)
+        match.launchShell();
 }
 
 } // namespace

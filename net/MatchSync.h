@@ -24,9 +24,9 @@ MatchState changesSince(const MatchState& now, const MatchState& before);
 // Sets `match` to `state` as the host's rules left it: each tank's matrices
 // and health that the state holds (tanks stay inactive: the rules do not run on this side, and a
 // hull `offGround` stands at +infinity height with an unknown place), whose
-// turn, the timer and the result, and the shell, which is created, put into
-// the scene when launched (recording Match::shellSlot) and removed as the
-// host's comes and goes. A tank whose hull moved leaves two track marks
+// turn, the timer and the result, and the shell, which is loaded, launched
+// and removed through the Match's own shell calls as the host's comes and
+// goes (so the match needs its scene). A tank whose hull moved leaves two track marks
 // where it now stands, as a driving tank does. Returns false, and changes
 // nothing, when the tank counts differ.
 bool applyMatch(const MatchState& state, Match& match);

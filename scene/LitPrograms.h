@@ -23,7 +23,7 @@ public:
     LitPrograms();
 
     // Hands the variants to `scene`, which draws with them from now on in
-    // place of `full`. They must outlive the scene's draws (or be taken back
+    // place of `lit`. They must outlive the scene's draws (or be taken back
     // with scene.setCalmVariant(nullptr, nullptr) first).
     void attachTo(Scene& scene) const;
 

@@ -40,20 +40,17 @@ SceneObject::SceneObject(Scene* scene, const Mesh* mesh, ShaderProgram* program,
 
 SceneObject::~SceneObject()
 {
-    if (litArray != 0)
-        glDeleteVertexArrays(1, &litArray);
-    if (depthArray != 0)
-        glDeleteVertexArrays(1, &depthArray);
+    litArray.reset();
+    depthArray.reset();
     children.clear();
 }
 
 GLuint SceneObject::remakeVertexArray()
 {
-    if (litArray != 0)
-        glDeleteVertexArrays(1, &litArray);
-    glGenVertexArrays(1, &litArray);
-    glBindVertexArray(litArray);
-    return litArray;
+    litArray.reset(); // the old name is free before the new one is made
+    litArray.emplace();
+    glBindVertexArray(litArray->id());
+    return litArray->id();
 }
 
 void SceneObject::addChild(std::shared_ptr<SceneObject> child)
@@ -158,7 +155,7 @@ void SceneObject::render()
     const bool pauseBlending = scene->drawsOpaque(*program, material) && glIsEnabled(GL_BLEND);
     if (pauseBlending)
         glDisable(GL_BLEND);
-    glBindVertexArray(litArray);
+    glBindVertexArray(vertexArray());
     glDrawElements(GL_TRIANGLES, mesh->indexCount(), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     if (pauseBlending)
@@ -173,10 +170,10 @@ void SceneObject::renderDepth(ShaderProgram* depthProgram)
     if (mesh == nullptr)
         return;
     const ProgramLocations& at = depthProgram->locations();
-    if (depthArray == 0 || depthArrayPosition != at.position) {
-        if (depthArray == 0)
-            glGenVertexArrays(1, &depthArray);
-        glBindVertexArray(depthArray);
+    if (!depthArray || depthArrayPosition != at.position) {
+        if (!depthArray)
+            depthArray.emplace();
+        glBindVertexArray(depthArray->id());
         if (depthArrayPosition >= 0)
             glDisableVertexAttribArray(static_cast<GLuint>(depthArrayPosition));
         bindAttribute(at.position, mesh->positionBuffer(), 3);
@@ -184,7 +181,7 @@ void SceneObject::renderDepth(ShaderProgram* depthProgram)
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         depthArrayPosition = at.position;
     } else {
-        glBindVertexArray(depthArray);
+        glBindVertexArray(depthArray->id());
     }
 
     setMatrix(at.M, worldMatrix());

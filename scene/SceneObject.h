@@ -1,9 +1,10 @@
 #pragma once
-#include "gfx/Gl.h"
+#include "gfx/VertexArray.h"
 
 #include <glm/mat4x4.hpp>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Mesh;
@@ -68,7 +69,7 @@ public:
     int rootColorMode() const;
     // The lit pass's vertex array: made by the first prepare with a mesh and a
     // program, 0 before; owned by this object.
-    GLuint vertexArray() const { return litArray; }
+    GLuint vertexArray() const { return litArray ? litArray->id() : 0; }
 
     Scene* scene = nullptr;
     const Mesh* mesh = nullptr;
@@ -88,7 +89,7 @@ protected:
     GLuint remakeVertexArray();
 
 private:
-    GLuint litArray = 0;
-    GLuint depthArray = 0;
+    std::optional<VertexArray> litArray;   // made by prepare
+    std::optional<VertexArray> depthArray; // made by the first depth draw
     GLint depthArrayPosition = -1; // the "position" location depthArray was made for
 };

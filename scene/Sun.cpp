@@ -15,11 +15,9 @@
 Sun::Sun(Scene* scene, const Mesh* mesh, ShaderProgram* shadowProgram, const glm::mat4& model)
     : SceneObject(scene, mesh, shadowProgram, model, 0)
 {
-    glGenFramebuffers(1, &shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer.id());
 
-    glGenTextures(1, &shadowMap);
-    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glBindTexture(GL_TEXTURE_2D, shadowMap.id());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT,
                  GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -31,7 +29,7 @@ Sun::Sun(Scene* scene, const Mesh* mesh, ShaderProgram* shadowProgram, const glm
     // A complete mip chain from the start, so the map is complete before the first pass.
     glGenerateMipmap(GL_TEXTURE_2D);
 
-    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMap, 0);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMap.id(), 0);
     // Depth only: with no colour attachment the draw and read buffers must be
     // none, or the framebuffer is incomplete before the first pass sets them.
     glDrawBuffer(GL_NONE);
@@ -39,12 +37,6 @@ Sun::Sun(Scene* scene, const Mesh* mesh, ShaderProgram* shadowProgram, const glm
 
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-Sun::~Sun()
-{
-    glDeleteTextures(1, &shadowMap);
-    glDeleteFramebuffers(1, &shadowFramebuffer);
 }
 
 void Sun::update(double) {}
@@ -99,7 +91,7 @@ void Sun::render()
 {
     glUseProgram(program->id());
     const glm::mat4 mvp = depthMVP();
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer.id());
     glUniformMatrix4fv(program->locations().depthMVP, 1, GL_FALSE, glm::value_ptr(mvp));
     glViewport(0, 0, ShadowMapSize, ShadowMapSize);
     RenderProbe* probe = scene->probe;
@@ -119,7 +111,7 @@ void Sun::render()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     probed(probe, ShadowMapMipmapsPart, nullptr, [this] {
-        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glBindTexture(GL_TEXTURE_2D, shadowMap.id());
         glGenerateMipmap(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
     });

@@ -1,4 +1,6 @@
 #pragma once
+#include "gfx/Framebuffer.h"
+#include "gfx/TextureName.h"
 #include "scene/SceneObject.h"
 
 #include <glm/vec3.hpp>
@@ -25,7 +27,6 @@ public:
     static constexpr GLsizei ShadowMapSize = 1024;
 
     Sun(Scene* scene, const Mesh* mesh, ShaderProgram* shadowProgram, const glm::mat4& model);
-    ~Sun() override;
 
     void render() override;
     void update(double dt) override;
@@ -38,10 +39,10 @@ public:
     static glm::mat4 depthBiasMVP();  // world to shadow-map (s, t, depth) in [0, 1]
 
     // The shadow map's framebuffer and depth texture, owned by the sun.
-    GLuint framebuffer() const { return shadowFramebuffer; }
-    GLuint depthTexture() const { return shadowMap; }
+    GLuint framebuffer() const { return shadowFramebuffer.id(); }
+    GLuint depthTexture() const { return shadowMap.id(); }
 
 private:
-    GLuint shadowFramebuffer = 0;
-    GLuint shadowMap = 0;
+    Framebuffer shadowFramebuffer;
+    TextureName shadowMap;
 };

@@ -42,8 +42,7 @@ WheelTrack::WheelTrack(unsigned capacity, Scene* scene, const Mesh* mesh, Shader
                                     std::vector<float>{}, nullptr);
     this->mesh = square.get();
 
-    glGenBuffers(1, &markBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, markBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, markBuffer.id());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity) * InstanceBytes, nullptr, GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -52,9 +51,7 @@ WheelTrack::WheelTrack(unsigned capacity, Scene* scene, const Mesh* mesh, Shader
 
 WheelTrack::~WheelTrack()
 {
-    glDeleteBuffers(1, &markBuffer);
-    mesh = nullptr;
-    square.reset();
+    mesh = nullptr; // the square goes with the members, after the instance buffer
 }
 
 void WheelTrack::emit(const glm::vec3& position) { pending.push_back(Particle{position.x, position.y, position.z, 1.0f}); }
@@ -72,7 +69,7 @@ void WheelTrack::prepare(ShaderProgram* newProgram)
         GLuint buffer;
         GLint components;
         GLuint divisor;
-    } attributes[] = {{at.position, mesh->positionBuffer(), 3, 0}, {at.particle, markBuffer, 4, 1}};
+    } attributes[] = {{at.position, mesh->positionBuffer(), 3, 0}, {at.particle, markBuffer.id(), 4, 1}};
     for (const auto& a : attributes) {
         if (a.location < 0)
             continue;
@@ -158,7 +155,7 @@ void WheelTrack::render()
     const glm::mat4 MV = V * M;
     const glm::mat4 MVP = camera->projection * MV;
 
-    glBindBuffer(GL_ARRAY_BUFFER, markBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, markBuffer.id());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity()) * InstanceBytes, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(liveCount) * InstanceBytes, instances.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -1,4 +1,5 @@
 #pragma once
+#include "gfx/Buffer.h"
 #include "scene/SceneObject.h"
 
 #include <glm/vec3.hpp>
@@ -47,7 +48,7 @@ public:
 
     unsigned capacity() const { return static_cast<unsigned>(slots.size()); }
     // capacity vec4s, refilled by every render; owned by the track.
-    GLuint instanceBuffer() const { return markBuffer; }
+    GLuint instanceBuffer() const { return markBuffer.id(); }
 
     double emitClock = 0.0;        // seconds gathered since emissions were last accepted
     unsigned liveCount = 0;        // leading entries of `instances` drawn
@@ -66,5 +67,5 @@ private:
     std::vector<SortKey> order;  // scratch of `update`, kept to spare a fresh allocation per frame
     std::vector<Particle> sorted; // likewise
     std::unique_ptr<Mesh> square;
-    GLuint markBuffer = 0;
+    Buffer markBuffer;
 };

@@ -5,15 +5,14 @@
 #include "app/KeysCard.h"
 #include "game/Bullet.h"
 #include "game/Gun.h"
-#include "game/HeightField.h"
 #include "game/Match.h"
-#include "game/ShellFlight.h"
 #include "game/Tank.h"
 #include "game/TankAssembly.h"
 #include "game/Terrain.h"
 #include "game/TurnInput.h"
 #include "game/Turret.h"
 #include "scene/Scene.h"
+#include "support/GameWorld.h"
 #include "support/MatchEvents.h"
 #include "tools/scripted/ScriptedInput.h"
 
@@ -22,6 +21,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +57,7 @@ protected:
         scene.water = &water;
         match.addTank(tankAt(&scene, glm::vec3(-3.0f, 0.0f, 1.0f)));
         match.addTank(tankAt(&scene, glm::vec3(3.0f, 0.0f, 1.0f)));
-        match.tanks[0]->active = true;
+        match.start();
         lookFrom(glm::vec3(0.0f, -10.0f, MarkerLift));
     }
 
@@ -69,18 +69,18 @@ protected:
     // A shell at the current tank's muzzle, as the match makes it.
     void giveShell(double power, bool launched)
     {
-        match.shell = std::make_shared<Bullet>(match.tanks[match.current]->muzzleMatrix(), &scene, nullptr, nullptr);
-        match.shell->flight.power = power;
-        match.shell->launched = launched;
+        match.loadShell(match.tanks[match.current]->muzzleMatrix()).flight.power = power;
+        if (launched)
+            match.launchShell();
     }
     HudModel hud(int width = Width, int height = Height, const HudFeeds& feeds = HudFeeds()) const
     {
         return buildHudModel(match, &water, view, projection, width, height, nullptr, feeds);
     }
-    // A launched shell whose centre stands at `at`.
-    void flyShellAt(const glm::vec3& at)
+    // A shell whose centre stands at `at`, launched unless said otherwise.
+    void flyShellAt(const glm::vec3& at, bool launched = true)
     {
-        giveShell(1.0, true);
+        giveShell(1.0, launched);
         match.shell->flight.model = glm::translate(glm::mat4(1.0f), at);
     }
 
@@ -196,27 +196,11 @@ TEST_F(HudModelTest, CarriesEachTanksHealthBarAndLabel)
     EXPECT_FLOAT_EQ(h.tanks[1].health.color.r, 1.0f);
 }
 
-namespace {
 
-// Where a shot really lands on level ground at `height`: the flight stepped
-// at 1/60 s until the strike rule fires, over a wide flat grid of its own.
-glm::vec3 landingOnLevelGround(const glm::mat4& muzzle, double power, float height)
-{
-    HeightField level;
-    level.columns = 3;
-    level.rows = 3;
-    level.scale = 200.0f; // x and y from -300 to 100
-    level.heights.assign(9, height);
-    ShellFlight flight(muzzle);
-    flight.power = power;
-    for (int step = 0; step < 100000 && !shellStrikes(flight, level); ++step)
-        flight.advance(1.0 / 60.0);
-    return glm::vec3(flight.position());
-}
-
-} // namespace
-
-TEST_F(HudModelTest, RangeIsWhereTheShotLandsOnLevelGround)
+// The range shown while charging against the shot itself: fired through the
+// match on level ground at the tank's height, charged for exactly `power`
+// and flown at the range's own step, it strikes that far from the tank.
+TEST(HudModelRange, IsWhereTheChargedShotStrikesOnLevelGround)
 {
     struct Case {
         double power;
@@ -225,15 +209,24 @@ TEST_F(HudModelTest, RangeIsWhereTheShotLandsOnLevelGround)
     const Case cases[] = {{0.5, 0.0f}, {1.0, 0.0f}, {1.0, 20.0f}, {1.6, 10.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "power " << c.power << ", elevation " << c.elevationDegrees);
-        Tank& tank = *match.tanks[0];
+        GameWorld w;
+        w.setGround(makeFlatTerrain(&w.scene, 700, 100, 0.5f)); // x from -35 to 34.9, y from -5 to 4.9
+        w.setWater(makeFlatTerrain(&w.scene, 700, 100, -1.0f));
+        Tank& tank = *w.addTank({30.0f, 0.0f, 0.5f}); // its gun along -x, over the whole field
+        w.addTank({30.0f, 3.0f, 0.5f});
+        w.startMatch();
         tank.gun->model = glm::rotate(glm::mat4(1.0f), glm::radians(-c.elevationDegrees), glm::vec3(0, 0, 1));
-        giveShell(c.power, false);
-        const HudModel h = hud();
+
+        w.chargeShot(c.power, RangeStep);
+        ASSERT_NE(w.match->shell, nullptr);
+        ASSERT_EQ(w.match->shell->flight.power, c.power);
+        const HudModel h = buildHudModel(*w.match, w.water.get(), glm::mat4(1.0f), glm::mat4(1.0f), Width, Height);
         ASSERT_TRUE(h.charging);
         EXPECT_FALSE(h.rangeBeyond);
 
-        const glm::vec3 landing = landingOnLevelGround(tank.muzzleMatrix(), c.power, tank.origin().z);
-        EXPECT_NEAR(h.range, glm::length(glm::vec2(landing) - glm::vec2(tank.origin())), 1e-4f);
+        const std::optional<glm::vec3> strike = w.flyUntilStrike(RangeStep);
+        ASSERT_TRUE(strike.has_value());
+        EXPECT_NEAR(h.range, glm::length(glm::vec2(*strike) - glm::vec2(tank.origin())), 1e-3f);
         // Fired from the muzzle 1.7 ahead of the tank and 0.9 above the ground,
         // the shell lands beyond where its curve is back at the muzzle's
         // height, about 9.5 power^2 along the barrel.
@@ -273,7 +266,7 @@ TEST_F(HudModelTest, ShowsTheChargeOnlyWhileTheFireKeyIsHeld)
     EXPECT_FLOAT_EQ(h.chargeFraction, 1.0f);
     EXPECT_GT(h.range, oneSecondRange) << "the meter is full, the range still grows";
 
-    match.shell->launched = true;
+    match.launchShell();
     EXPECT_FALSE(hud().charging) << "flying";
 }
 
@@ -293,7 +286,7 @@ TEST_F(HudModelTest, CountsTheTurnTimeDownToZeroAndHidesItWhileAShellFlies)
     match.timer = 10.0;
     giveShell(0.5, false);
     EXPECT_TRUE(hud().timeVisible) << "charging";
-    match.shell->launched = true;
+    match.launchShell();
     EXPECT_FALSE(hud().timeVisible) << "flying";
 }
 
@@ -338,7 +331,7 @@ TEST_F(HudModelTest, GivesNoWarningWhenTheActiveTankIsNotDraining)
         placeTank(0, glm::vec3(-3.0f, 0.0f, 1.0f));
         placeTank(1, glm::vec3(3.0f, 0.0f, 1.0f));
         placeTank(c.sinking, c.at);
-        match.shell.reset();
+        match.removeShell();
         if (c.withShell)
             giveShell(0.5, false);
         match.gameOver = c.decided;
@@ -553,11 +546,10 @@ TEST_F(HudModelTest, ShowsNoArrowWhileTheShellIsInSightOrNotFlying)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        flyShellAt(c.shell);
-        match.shell->launched = c.launched;
+        flyShellAt(c.shell, c.launched);
         EXPECT_FALSE(hud().arrowVisible);
     }
-    match.shell.reset();
+    match.removeShell();
     EXPECT_FALSE(hud().arrowVisible) << "no shell";
 }
 

@@ -51,7 +51,7 @@ TEST(MatchResult, NamesTheWinnerOrTheDrawOnceDecided)
         Match match(&scene, nullptr, nullptr);
         match.addTank(tankAt(&scene, {-3.0f, 0.0f, 1.0f}, c.first));
         match.addTank(tankAt(&scene, {3.0f, 0.0f, 1.0f}, c.second));
-        match.tanks[0]->active = true;
+        match.start();
         EXPECT_EQ(matchResultLine(match), "") << "undecided at the start";
 
         match.update(Match::TurnSeconds + 0.5);

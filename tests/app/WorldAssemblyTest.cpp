@@ -8,7 +8,12 @@
 #include "fx/GameSounds.h"
 #include "fx/Sky.h"
 #include "game/TurnInput.h"
+#include "gfx/Mesh.h"
+#include "gfx/ShaderProgram.h"
+#include "gfx/Texture.h"
 #include "scene/Scene.h"
+#include "scene/SceneObject.h"
+#include "scene/Sun.h"
 #include "support/GlContext.h"
 #include "tools/scripted/ScriptedInput.h"
 
@@ -17,6 +22,8 @@
 
 #include <cstdlib>
 
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -136,6 +143,87 @@ TEST(WorldAssembly, OpensTheAudioDeviceAndClosesItOnRelease)
     world.release();
     EXPECT_EQ(world.filledHolders(), std::vector<std::string>()) << "every holder emptied";
     EXPECT_EQ(alcGetCurrentContext(), nullptr) << "released with the world";
+    EXPECT_EQ(takeGlError(), 0u);
+}
+
+// What the world's parts hold, seen from outside: every scene object in the
+// scene's tree (weakly), and the GL names those objects draw with.
+struct Holdings {
+    std::vector<std::weak_ptr<SceneObject>> objects;
+    std::set<GLuint> programs;
+    std::set<GLuint> buffers;
+    std::set<GLuint> textures;
+    std::set<GLuint> vertexArrays;
+    std::set<GLuint> framebuffers;
+
+    explicit Holdings(const World& world)
+    {
+        const std::function<void(const std::shared_ptr<SceneObject>&)> visit = [&](const auto& object) {
+            objects.push_back(object);
+            if (object->program != nullptr)
+                programs.insert(object->program->id());
+            if (object->mesh != nullptr) {
+                for (const GLuint buffer : object->mesh->bufferNames())
+                    buffers.insert(buffer);
+                if (object->mesh->texture() != nullptr)
+                    textures.insert(object->mesh->texture()->id());
+            }
+            if (object->vertexArray() != 0)
+                vertexArrays.insert(object->vertexArray());
+            for (const auto& child : object->children)
+                visit(child);
+        };
+        for (unsigned i = 0; i < world.scene().objectCount(); ++i)
+            visit(world.scene().getObject(i));
+        programs.insert(world.litProgram().id());
+        textures.insert(world.sun().depthTexture());
+        framebuffers.insert(world.sun().framebuffer());
+    }
+
+    // "kind name" for each holding still alive.
+    std::vector<std::string> alive() const
+    {
+        std::vector<std::string> found;
+        for (const std::weak_ptr<SceneObject>& object : objects)
+            if (!object.expired())
+                found.push_back("scene object " + std::to_string(&object - objects.data()));
+        const std::pair<const char*, const std::set<GLuint>*> kinds[] = {
+            {"program", &programs}, {"buffer", &buffers}, {"texture", &textures},
+            {"vertex array", &vertexArrays}, {"framebuffer", &framebuffers}};
+        const std::pair<const char*, GLboolean (*)(GLuint)> probes[] = {
+            {"program", [](GLuint n) { return glIsProgram(n); }},
+            {"buffer", [](GLuint n) { return glIsBuffer(n); }},
+            {"texture", [](GLuint n) { return glIsTexture(n); }},
+            {"vertex array", [](GLuint n) { return glIsVertexArray(n); }},
+            {"framebuffer", [](GLuint n) { return glIsFramebuffer(n); }}};
+        for (std::size_t k = 0; k < std::size(kinds); ++k)
+            for (const GLuint name : *kinds[k].second)
+                if (name != 0 && probes[k].second(name) == GL_TRUE)
+                    found.push_back(std::string(kinds[k].first) + " " + std::to_string(name));
+        return found;
+    }
+};
+
+TEST(WorldAssembly, ReleaseFreesEveryPart)
+{
+    ScriptedInput input(800, 600);
+    World world;
+    world.build(&input);
+    const Holdings holdings(world);
+    ASSERT_GT(holdings.objects.size(), 10u) << "the scene's tree: its objects with the tanks' parts";
+    ASSERT_GE(holdings.programs.size(), 5u); // shadow, lit, particle, trail, the sky's
+    glUseProgram(0); // a current program is only flagged for deletion
+    EXPECT_EQ(holdings.alive().size(), holdings.objects.size() + holdings.programs.size() + holdings.buffers.size()
+                                           + holdings.textures.size() + holdings.vertexArrays.size()
+                                           + holdings.framebuffers.size())
+        << "everything counted is alive while the world is";
+
+    world.release();
+    glUseProgram(0);
+    EXPECT_EQ(holdings.alive(), std::vector<std::string>()) << "no part outlives the release";
+    EXPECT_EQ(world.filledHolders(), std::vector<std::string>());
+    EXPECT_EQ(world.textureCount(), 0u);
+    EXPECT_EQ(world.modelMeshCount(), 0u);
     EXPECT_EQ(takeGlError(), 0u);
 }
 

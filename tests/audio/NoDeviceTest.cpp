@@ -1,13 +1,9 @@
 // No audio device at all (a server, a CI machine, a broken sound system):
 // OpenAL Soft is pointed at a driver that does not exist. The output plays
-// silently and says so in one line; the game's sounds still load (and a
-// missing file still ends the start), and the M key still answers.
+// silently and says so in one line, and a missing file still ends the start.
+// (The game's sounds over such an output: tests/fx.)
 #include "OpenError.h"
 #include "audio/AlSoundOutput.h"
-#include "fx/GameSounds.h"
-#include "support/GameWorld.h"
-#include "scene/Camera.h"
-#include "scene/Keys.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -46,33 +42,6 @@ TEST(NoAudioDevice, TheOutputIsSilentSaysSoOnceAndIgnoresEveryCall)
     output.setListener({0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
     output.setMuted(true);
     EXPECT_EQ(warnings.str(), SilentLine) << "one line only";
-}
-
-// The game's own loader, from the working directory tests run in (tests/,
-// so "../sound/" is the repository's folder).
-TEST(NoAudioDevice, TheGameLoadsItsSoundsPlaysSilentlyAndStillAnswersM)
-{
-    ASSERT_TRUE(NoDriver);
-    GameWorld w;
-    w.setGround(makeFlatTerrain(&w.scene, 100, 60, 0.5f));
-    w.setWater(makeFlatTerrain(&w.scene, 100, 60, 0.0f));
-    w.addTank({-3.0f, 0.0f, 0.5f});
-    w.addTank({3.0f, 0.0f, 0.5f});
-    w.startMatch();
-    Camera camera(&w.input);
-
-    testing::internal::CaptureStderr();
-    GameSounds sounds(*w.match, camera, w.input);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), SilentLine);
-
-    testing::internal::CaptureStdout();
-    w.input.keys = {GLFW_KEY_W, GLFW_KEY_SPACE, GLFW_KEY_M};
-    for (int i = 0; i < 20; ++i) {
-        w.frames(1, 1.0 / 30.0, w.input.keys);
-        sounds.update(1.0 / 30.0);
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Sound turned off\n");
-    EXPECT_TRUE(sounds.muted());
 }
 
 TEST(NoAudioDevice, AMissingSoundFileStillEndsTheStart)

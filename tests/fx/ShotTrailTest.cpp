@@ -238,15 +238,22 @@ TEST(ShotTrail, LaysTheRingOnTheGroundOrTheWaterBeneathIt)
     }
 
     // A ring across the ground's edge: the dots over it lie on it, the
-    // others at the strike's height.
+    // others at the strike's height; the ground's own answer at each dot
+    // says which (the dots right above the edge may go either way).
     ShotTrail trail(1, nullptr, nullptr, &ground, nullptr);
     const glm::vec3 edge(6.0f, 0.0f, 0.1f);
     trail.follow({matchEvent(MatchEvent::Kind::Launch, 0, edge)}, &edge);
     trail.follow({matchEvent(MatchEvent::Kind::Strike, 0, edge)}, nullptr);
+    int over = 0;
+    int beyond = 0;
     for (const glm::vec3& dot : trail.path(0).ring) {
-        const float below = dot.x < 5.99f ? 0.5f : dot.x > 6.01f ? 0.1f : dot.z - ShotTrail::RingLift;
-        EXPECT_NEAR(dot.z, below + ShotTrail::RingLift, 1e-5f) << "at x " << dot.x;
+        const float height = ground.heightAt(dot.x, dot.y);
+        const bool onGround = std::isfinite(height);
+        ++(onGround ? over : beyond);
+        EXPECT_NEAR(dot.z, (onGround ? 0.5f : edge.z) + ShotTrail::RingLift, 1e-5f) << "at x " << dot.x;
     }
+    EXPECT_GE(over, int(ShotTrail::RingDots) / 3) << "about half the ring lies over the ground";
+    EXPECT_GE(beyond, int(ShotTrail::RingDots) / 3) << "about half the ring lies beyond it";
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The computer's three levels measured over many seeded games on the
 // committed map, without GL: shots to the first hit at a still tank, duels
-// of one level against another and of one level against itself.
-#include "ComputerGame.h"
+// of one level against another and of one level against itself. The duels
+// are played at both frame steps the game runs at: 30 frames a second (a
+// loaded window) and the full screen's 60.
+#include "support/ComputerGame.h"
 
 #include "game/ComputerLevel.h"
 #include "game/MatchEvent.h"
@@ -10,12 +12,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
 constexpr int MaxShots = 20;
-constexpr double DuelStep = 1.0 / 30; // seconds a frame
 
 // Shots the computer fires from `p` at the still tank there until one takes
 // health from it (MaxShots + 1 when none does).
@@ -56,7 +59,7 @@ double meanShotsToFirstHit(ComputerLevel level, int seedsPerPosition)
 // levels: the winner's player number (0 for player 1), or -1 for a draw or a
 // match still undecided after an hour of game time. `minutes` is set to the
 // game time it took.
-int duel(ComputerLevel first, ComputerLevel second, std::uint64_t seed, double& minutes)
+int duel(ComputerLevel first, ComputerLevel second, std::uint64_t seed, double step, double& minutes)
 {
     ComputerGame g;
     g.addStartTanks();
@@ -65,7 +68,7 @@ int duel(ComputerLevel first, ComputerLevel second, std::uint64_t seed, double& 
     g.start({}, settings);
     g.control->setComputer(0, first);
     g.control->setComputer(1, second);
-    const bool decided = g.playUntilDecided(DuelStep, 3600.0);
+    const bool decided = g.playUntilDecided(step, 3600.0);
     minutes = g.gameTime / 60.0;
     if (!decided || g.w.match->drawn)
         return -1;
@@ -82,13 +85,13 @@ struct Tally {
 
 // `count` duels of `a` against `b`, `a` playing player 1 in the first half
 // and player 2 in the second.
-Tally duels(ComputerLevel a, ComputerLevel b, int count, std::uint64_t seedBase)
+Tally duels(ComputerLevel a, ComputerLevel b, int count, std::uint64_t seedBase, double step)
 {
     Tally t;
     for (int k = 0; k < count; ++k) {
         const bool swapped = k >= count / 2;
         double minutes = 0.0;
-        const int winner = duel(swapped ? b : a, swapped ? a : b, seedBase + 2 * std::uint64_t(k), minutes);
+        const int winner = duel(swapped ? b : a, swapped ? a : b, seedBase + std::uint64_t(k), step, minutes);
         ++t.duels;
         t.meanMinutes += minutes / count;
         t.longestMinutes = std::max(t.longestMinutes, minutes);
@@ -120,27 +123,39 @@ TEST(ComputerLevels, ShotsToTheFirstHitAtAStillTank)
     }
 }
 
-TEST(ComputerLevels, TheHigherLevelWinsMostDuels)
+// The duels' frame step, seconds.
+class ComputerDuels : public testing::TestWithParam<double> {};
+
+INSTANTIATE_TEST_SUITE_P(FrameSteps, ComputerDuels, testing::Values(1.0 / 30, 1.0 / 60),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return "At" + std::to_string(int(std::lround(1.0 / info.param))) + "Hz";
+                         });
+
+TEST_P(ComputerDuels, TheHigherLevelWinsMostDuels)
 {
+    const double step = GetParam();
     struct Case {
         ComputerLevel stronger, weaker;
     };
     for (const Case& c : {Case{ComputerLevel::Hard, ComputerLevel::Normal}, Case{ComputerLevel::Normal, ComputerLevel::Easy}}) {
         const auto t0 = std::chrono::steady_clock::now();
-        const Tally t = duels(c.stronger, c.weaker, 200, 1000);
-        std::printf("%s beats %s in %d of %d duels (%.1f s)\n", levelName(c.stronger), levelName(c.weaker), t.firstLevelWins,
-                    t.duels, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const Tally t = duels(c.stronger, c.weaker, 200, 1000, step);
+        std::printf("%.0f Hz: %s beats %s in %d of %d duels (%.1f s)\n", 1.0 / step, levelName(c.stronger),
+                    levelName(c.weaker), t.firstLevelWins, t.duels,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         EXPECT_GE(t.firstLevelWins, 130) << levelName(c.stronger) << " against " << levelName(c.weaker);
     }
 }
 
-TEST(ComputerLevels, NeitherSeatIsFavoured)
+TEST_P(ComputerDuels, NeitherSeatIsFavoured)
 {
+    const double step = GetParam();
     for (const ComputerLevel level : {ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {
         const auto t0 = std::chrono::steady_clock::now();
-        const Tally t = duels(level, level, 200, 5000);
-        std::printf("%s against itself: player 1 %d, player 2 %d of %d, %.1f min of game a duel, longest %.1f (%.1f s)\n",
-                    levelName(level), t.wins[0], t.wins[1], t.duels, t.meanMinutes, t.longestMinutes,
+        const Tally t = duels(level, level, 200, 5000, step);
+        std::printf("%.0f Hz: %s against itself: player 1 %d, player 2 %d of %d, %.1f min of game a duel, longest %.1f "
+                    "(%.1f s)\n",
+                    1.0 / step, levelName(level), t.wins[0], t.wins[1], t.duels, t.meanMinutes, t.longestMinutes,
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         for (const int wins : t.wins) {
             EXPECT_GE(wins, 80) << levelName(level);

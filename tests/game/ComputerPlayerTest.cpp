@@ -3,7 +3,7 @@
 // where its shots struck, where it drives, whole matches against itself and
 // against a person who only passes, and that a person's game keys never
 // reach its turns.
-#include "ComputerGame.h"
+#include "support/ComputerGame.h"
 
 #include "support/CommittedMap.h"
 
@@ -210,6 +210,31 @@ TEST(ComputerPlayer, AimsAfreshAtATargetThatMovedAndKeepsWhatItLearntOfTheFlight
     EXPECT_LT(g.shots[1].miss(), 0.5f * g.shots[0].miss());
 }
 
+// Its slowest turn: the target stands out of reach, 40 away on a long flat
+// field, behind the computer's turret. It turns the turret half round,
+// searches every charge (all fall short), drives nearer, searches again and
+// fires the strongest. The search goes a few flights a frame, so at a low
+// frame rate it is the frames, not the game time, that make it late.
+TEST(ComputerPlayer, FiresByTwelveSecondsAtAnyFrameRateDownToFive)
+{
+    for (const double fps : {5.0, 6.0, 8.0, 10.0, 12.0, 20.0, 30.0, 60.0}) {
+        SCOPED_TRACE(testing::Message() << fps << " frames a second");
+        const double dt = 1.0 / fps;
+        ComputerGame g;
+        g.w.setGround(makeFlatTerrain(&g.w.scene, 600, 120, 0.5f));
+        g.w.setWater(makeFlatTerrain(&g.w.scene, 600, 120, -1.0f));
+        g.addTankAt(-20.0f, 0.0f, 0.0f); // its gun along -x, away from the target
+        g.addTankAt(20.0f, 0.0f, 0.0f);
+        g.start({0}, exact());
+        for (double t = 0.0; t < 30.0 && g.shots.empty(); t += dt)
+            g.frame(dt);
+        ASSERT_EQ(g.shots.size(), 1u);
+        EXPECT_GE(g.shots[0].fired, ComputerPlayer::FireSeconds);
+        EXPECT_LE(g.shots[0].fired, ComputerPlayer::FiredBySeconds);
+        EXPECT_NEAR(g.shots[0].power, ShotSearch::MaxPower, 2.0 * dt) << "it fires the strongest charge";
+    }
+}
+
 TEST(ComputerPlayer, HitsAStandingTankWithinThreeShotsAtTheHardLevel)
 {
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
@@ -327,6 +352,37 @@ TEST(ComputerPlayer, ItsSeedAloneDecidesItsChoices)
     ASSERT_EQ(first.size(), 4u);
     EXPECT_EQ(strikes(12345), first);
     EXPECT_NE(strikes(12346), first);
+}
+
+// Each (seed, player) pair draws a stream of its own: with the seed and
+// the player simply added, player 2 under N drew player 1's numbers under
+// N + 1, and a seed that differs only above its low 32 bits must count too.
+TEST(ComputerPlayer, EverySeedAndPlayerDrawsItsOwnStream)
+{
+    auto draws = [](std::uint64_t seed, unsigned player) {
+        std::mt19937_64 random = computerRandom(seed, player);
+        std::vector<std::uint64_t> out(4);
+        for (std::uint64_t& v : out)
+            v = random();
+        return out;
+    };
+    EXPECT_EQ(draws(77, 1), draws(77, 1)) << "the same pair, the same stream";
+    struct Pair {
+        std::uint64_t seed;
+        unsigned player;
+    };
+    const std::pair<Pair, Pair> differ[] = {
+        {{77, 1}, {78, 0}},
+        {{77, 0}, {77, 1}},
+        {{0, 1}, {1, 0}},
+        {{5, 0}, {5 + (std::uint64_t(1) << 32), 0}},
+        {{UINT64_MAX, 0}, {UINT64_MAX, 1}},
+    };
+    for (const auto& [a, b] : differ) {
+        SCOPED_TRACE(testing::Message() << "seed " << a.seed << " player " << a.player << " against seed " << b.seed
+                                        << " player " << b.player);
+        EXPECT_NE(draws(a.seed, a.player), draws(b.seed, b.player));
+    }
 }
 
 TEST(ComputerPlayer, DrivesToABetterSpotButNeverIntoTheWater)

@@ -408,3 +408,69 @@ TEST(Match, ADecidedMatchStandsWhateverFollows)
         EXPECT_TRUE(w.turnChanges.empty()) << "the winner keeps the turn";
     }
 }
+
+TEST(Match, StartMakesOnlyTheFirstTankActive)
+{
+    GameWorld w;
+    twoDryTanks(w);
+    w.addTank({0.0f, 2.0f, 0.5f});
+    w.startMatch();
+    EXPECT_TRUE(w.tanks[0]->active);
+    EXPECT_FALSE(w.tanks[1]->active);
+    EXPECT_FALSE(w.tanks[2]->active);
+    EXPECT_EQ(w.match->current, 0u);
+
+    Scene scene;
+    Match empty(&scene, nullptr, nullptr);
+    empty.start(); // no tank: nothing to make active, and no fault
+    EXPECT_TRUE(empty.tanks.empty());
+}
+
+// The shell's slot stays the shell's own: whatever stands behind it in the
+// scene when it goes, removeShell takes out the shell and nothing else.
+TEST(Match, TheShellCallsKeepTheScenesOtherEntries)
+{
+    GameWorld w;
+    twoDryTanks(w);
+    w.startMatch();
+    const unsigned sceneSize = w.scene.objectCount();
+    const glm::mat4 muzzle = w.tanks[0]->muzzleMatrix();
+
+    Bullet& loaded = w.match->loadShell(muzzle);
+    EXPECT_EQ(w.match->shell.get(), &loaded);
+    EXPECT_FALSE(loaded.launched);
+    EXPECT_EQ(loaded.flight.start, muzzle[3]);
+    EXPECT_EQ(w.scene.objectCount(), sceneSize) << "a loaded shell is not in the scene";
+
+    w.match->launchShell();
+    EXPECT_TRUE(loaded.launched);
+    ASSERT_EQ(w.scene.objectCount(), sceneSize + 1);
+    EXPECT_EQ(w.match->shellSlot, sceneSize);
+    EXPECT_EQ(w.scene.getObject(sceneSize), w.match->shell);
+    w.match->launchShell(); // once launched, again changes nothing
+    EXPECT_EQ(w.scene.objectCount(), sceneSize + 1);
+
+    // Something added behind the shell while it flies stays when it goes.
+    const auto behind = makeTank(&w.scene, {0.0f, 2.0f, 0.5f});
+    w.scene.add(behind);
+    w.match->removeShell();
+    EXPECT_EQ(w.match->shell, nullptr);
+    EXPECT_EQ(w.match->shellSlot, 0u);
+    ASSERT_EQ(w.scene.objectCount(), sceneSize + 1);
+    EXPECT_EQ(w.scene.getObject(sceneSize), behind);
+    w.scene.removeAt(sceneSize);
+
+    // A loaded shell that never flew leaves the scene as it is; loading
+    // over a flying shell takes the flying one out first.
+    w.match->loadShell(muzzle);
+    w.match->removeShell();
+    EXPECT_EQ(w.scene.objectCount(), sceneSize);
+    w.match->loadShell(muzzle);
+    w.match->launchShell();
+    const std::shared_ptr<Bullet> first = w.match->shell;
+    w.match->loadShell(muzzle);
+    EXPECT_NE(w.match->shell, first);
+    EXPECT_EQ(w.scene.objectCount(), sceneSize);
+    for (unsigned k = 0; k < w.scene.objectCount(); ++k)
+        EXPECT_NE(w.scene.getObject(k), first);
+}

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
 constexpr float Ground = 0.5f;
 constexpr float Reach = 100.0f; // level ground far beyond any flight
+constexpr unsigned FieldSamples = 500; // a flat terrain from -25 to 24.9 on both axes
 
 // A tank standing at (x, y) on the ground, its gun pointing along `yawDegrees`
 // (GameWorld's convention: 0 points along world -x).
@@ -71,10 +73,20 @@ TEST(ShotSearch, LandsOnPointsOfLevelGroundAtEveryDistance)
         ASSERT_TRUE(search.done());
         EXPECT_LT(search.miss(), 0.02f);
         EXPECT_LT(glm::length(search.landing() - aim), 0.02f);
-        // The answer is a real shot: flown again it strikes where the search says.
-        const ShotResult again =
-            predictShot(s.tank->muzzleMatrix(), search.power(), ShotSearch::FlightStep, level, ShotSearch::FlightSeconds);
-        EXPECT_LT(glm::length(glm::vec2(again.point) - search.landing()), 1e-4f);
+        // The answer is a real shot: fired through the match at the search's
+        // step from the same tank on the same ground, it strikes at the point.
+        GameWorld w;
+        w.setGround(makeFlatTerrain(&w.scene, FieldSamples, FieldSamples, Ground));
+        w.setWater(makeFlatTerrain(&w.scene, FieldSamples, FieldSamples, Ground - 1.0f));
+        w.addTank({c.x, c.y, Ground}, c.yaw);
+        w.addTank({c.x, c.y + 1.0f, Ground});
+        w.startMatch();
+        ASSERT_EQ(w.tanks[0]->muzzleMatrix(), s.tank->muzzleMatrix());
+        w.chargeShot(search.power(), ShotSearch::FlightStep);
+        const std::optional<glm::vec3> strike = w.flyUntilStrike(ShotSearch::FlightStep);
+        ASSERT_TRUE(strike.has_value());
+        EXPECT_LT(glm::length(glm::vec2(*strike) - aim), 0.02f);
+        EXPECT_LT(glm::length(glm::vec2(*strike) - search.landing()), 1e-4f);
         // A little less charge falls short, a little more flies past.
         EXPECT_LT(pastBy(s, aim, search.power() - 0.01, level), 0.0f);
         EXPECT_GT(pastBy(s, aim, search.power() + 0.01, level), 0.0f);

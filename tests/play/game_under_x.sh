@@ -24,6 +24,15 @@ start_game() {
   pid=$!
 }
 
+# The game writes "Computer seed: N" on standard error at start when no
+# --seed is given. seed_line_once fails the case unless that line is there
+# exactly once; game_errors prints standard error without it.
+SeedLine='^Computer seed: [0-9][0-9]*$'
+seed_line_once() {
+  [ "$(grep -c "$SeedLine" "$err")" = 1 ] || fail "no single 'Computer seed: N' line on standard error: $(head -c 2000 "$err")"
+}
+game_errors() { grep -v "$SeedLine" "$err"; }
+
 # Waits for the game's window; prints its id.
 wait_window() {
   local wid=""

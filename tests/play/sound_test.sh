@@ -115,7 +115,9 @@ case_recording() {
   xdotool keyup space; sleep 2
   escape_and_wait 60 || { fail "did not exit after Escape"; return; }
   [ "$status" = 0 ] || fail "exit status $status after Escape"
-  [ -s "$err" ] && fail "standard error: $(head -c 2000 "$err")"
+  seed_line_once
+  game_errors >"$work/errors"
+  [ -s "$work/errors" ] && fail "standard error: $(head -c 2000 "$work/errors")"
   read_recording_format || return
 
   # Generous margins: a key reaches the game within a frame or two, and the
@@ -150,7 +152,9 @@ case_fanfare() {
   [ $exited = 0 ] || { fail "the match did not end"; return; }
   [ "$status" = 0 ] || fail "exit status $status"
   [ "$(cat "$out")" = "Winner is: 2" ] || fail "stdout: $(cat "$out")"
-  [ -s "$err" ] && fail "standard error: $(head -c 2000 "$err")"
+  seed_line_once
+  game_errors >"$work/errors"
+  [ -s "$work/errors" ] && fail "standard error: $(head -c 2000 "$work/errors")"
   read_recording_format || return
   check "fanfare" "r >= $FanfareHeard" "$(at "$size" -2.2)" "$(at "$size" -1.0)"
   no_gl_errors
@@ -172,6 +176,7 @@ play_briefly() { # play_briefly <VAR=value...>
   sleep 1
   escape_and_wait 60 || { fail "did not exit after Escape"; return 1; }
   [ "$status" = 0 ] || fail "exit status $status after Escape"
+  seed_line_once
   no_gl_errors
 }
 
@@ -179,7 +184,7 @@ NoDeviceLine="Sound: no audio device, playing silently"
 
 case_no_device() {
   play_briefly ALSOFT_DRIVERS=no-such-backend || return
-  [ "$(cat "$err")" = "$NoDeviceLine" ] || fail "standard error was: $(head -c 2000 "$err")"
+  [ "$(game_errors)" = "$NoDeviceLine" ] || fail "standard error was: $(head -c 2000 "$err")"
   [ -s "$out" ] && fail "standard output: $(head -c 2000 "$out")"
 }
 
@@ -187,10 +192,10 @@ case_quiet_backend() {
   local conf="$work/alsa.conf"
   printf '[general]\ndrivers=alsa\n[alsa]\ndevice=no-such-pcm\n' >"$conf"
   play_briefly ALSOFT_CONF="$conf" || return
-  [ "$(cat "$err")" = "$NoDeviceLine" ] || fail "standard error was: $(head -c 2000 "$err")"
+  [ "$(game_errors)" = "$NoDeviceLine" ] || fail "standard error was: $(head -c 2000 "$err")"
 
   play_briefly ALSOFT_CONF="$conf" ALSOFT_LOGLEVEL=1 || return
-  [ "$(tail -n1 "$err")" = "$NoDeviceLine" ] || fail "last line on standard error: $(tail -n1 "$err")"
+  [ "$(game_errors | tail -n1)" = "$NoDeviceLine" ] || fail "last line on standard error: $(tail -n1 "$err")"
   grep -q "no-such-pcm" "$err" || fail "the libraries' own log is missing: $(head -c 2000 "$err")"
 }
 

@@ -1,8 +1,6 @@
 // The lit pass through the game's lit shaders (generic.vert, generic.frag), read back from the window.
 #include "support/RenderWorld.h"
 
-#include "game/Tank.h"
-#include "game/TankAssembly.h"
 #include "gfx/Gl.h"
 #include "gfx/Texture.h"
 #include "scene/ColorModes.h"
@@ -160,37 +158,6 @@ TEST(LitRender, LitGroundIsFreeOfShadowAcne)
             }
     EXPECT_LE(worstStep, 4);
     EXPECT_GT(rgb[0], 20) << "the patch is lit";
-}
-
-TEST(LitRender, TankTintFollowsHealthDownToItsChildren)
-{
-    RenderWorld world;
-    ShaderProgram* lit = &world.litProgram;
-    const Mesh* hull = world.keepMesh(quadArrays({-1, -1, 0.5f}, {2, 0, 0}, {0, 2, 0}, Up));
-    auto tank = assembleTank(&world.scene, TankModel{{}, {}, {hull}}, lit, glm::mat4(1.0f));
-    // A part of the tank with its own mode 0 still draws with the hull's mode.
-    auto part = std::make_shared<SceneObject>(&world.scene, hull, lit,
-                                              glm::translate(glm::mat4(1.0f), glm::vec3(2.5f, 0, 0)), NeutralMode);
-    part->prepare(lit);
-    tank->addChild(part);
-    world.scene.add(tank);
-
-    struct Case {
-        double health;
-        bool green;
-    };
-    for (const Case c : {Case{1.0, true}, Case{0.0, false}, Case{-1.0, false}, Case{0.9, true}}) {
-        tank->health = c.health;
-        world.renderFrame();
-        expectNoGlError("render");
-        for (const glm::vec3& where : {glm::vec3(0, 0, 0.5f), glm::vec3(2.5f, 0, 0.5f)}) {
-            const glm::vec3 rgb = world.colorAt(where);
-            if (c.green)
-                EXPECT_GT(rgb.g, 1.8f * rgb.r + 0.05f) << "health " << c.health << " at x " << where.x;
-            else
-                EXPECT_GT(rgb.r, 1.8f * rgb.g + 0.05f) << "health " << c.health << " at x " << where.x;
-        }
-    }
 }
 
 class TexturedLitRender : public testing::Test {

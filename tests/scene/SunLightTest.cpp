@@ -11,7 +11,7 @@ namespace {
 struct MapCase {
     std::string name;
     glm::vec3 world;
-    glm::vec4 map; // (s, t, depth, w)
+    glm::vec4 map; // (s, t, depth, w), or clip coordinates for the depth matrix
 };
 
 TEST(SunLight, DepthBiasMapsWorldIntoTheShadowMap)
@@ -35,16 +35,25 @@ TEST(SunLight, DepthBiasMapsWorldIntoTheShadowMap)
     }
 }
 
-TEST(SunLight, DepthBiasIsTheBiasTimesTheLightMatrix)
+// The depth pass's own matrix: the light box (20 units wide in x and y
+// around the origin, from 45 above down to 5 below) fills clip space, its top
+// at depth -1 and its bottom at +1.
+TEST(SunLight, DepthMatrixFillsClipSpaceWithTheLightBox)
 {
+    const std::vector<MapCase> cases = {
+        {"origin", {0, 0, 0}, {0.0f, 0.0f, 0.8f, 1}},
+        {"east and up", {5, 0, 2}, {0.5f, 0.0f, 0.72f, 1}},
+        {"top of the light box", {0, 0, 45}, {0.0f, 0.0f, -1.0f, 1}},
+        {"bottom of the light box", {0, 0, -5}, {0.0f, 0.0f, 1.0f, 1}},
+        {"south-west corner", {-10, -10, 1}, {-1.0f, -1.0f, 0.76f, 1}},
+        {"north-east corner", {10, 10, 1}, {1.0f, 1.0f, 0.76f, 1}},
+    };
     const glm::mat4 light = Sun::depthMVP();
-    const glm::mat4 bias = Sun::depthBiasMVP();
-    const glm::vec4 p(1.5f, -2.5f, 0.7f, 1.0f);
-    const glm::vec4 clip = light * p;
-    const glm::vec4 map = bias * p;
-    for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(map[k], 0.5f * clip[k] + 0.5f, 1e-6f) << k;
-    EXPECT_FLOAT_EQ(map.w, 1.0f);
+    for (const MapCase& c : cases) {
+        const glm::vec4 got = light * glm::vec4(c.world, 1.0f);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(got[k], c.map[k], 0.01f) << c.name << " component " << k;
+    }
 }
 
 // The light looks (almost exactly) straight down through a box 20 units wide

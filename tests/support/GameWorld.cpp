@@ -1,7 +1,9 @@
 #include "support/GameWorld.h"
 
 #include "game/Bullet.h"
+#include "game/MatchEvent.h"
 #include "game/TankAssembly.h"
+#include "scene/Keys.h"
 #include "scene/Units.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -85,7 +87,7 @@ void GameWorld::startMatch()
     match = std::make_unique<Match>(&scene, nullptr, nullptr);
     for (const auto& tank : tanks)
         match->addTank(tank);
-    tanks.front()->active = true;
+    match->start();
     rules = std::make_unique<Frame>(scene, *match);
 }
 
@@ -108,4 +110,21 @@ void GameWorld::frames(int count, double dt, const std::set<int>& keys)
             lastShellPosition = glm::vec3(match->shell->position());
         }
     }
+}
+
+void GameWorld::chargeShot(double power, double dt)
+{
+    frames(1, dt, {GLFW_KEY_SPACE});
+    frames(1, power, {GLFW_KEY_SPACE});
+}
+
+std::optional<glm::vec3> GameWorld::flyUntilStrike(double dt, double seconds)
+{
+    for (double t = 0.0; t < seconds; t += dt) {
+        frames(1, dt);
+        for (const MatchEvent& e : match->events)
+            if (e.kind == MatchEvent::Kind::Strike)
+                return e.position;
+    }
+    return std::nullopt;
 }

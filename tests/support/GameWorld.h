@@ -17,6 +17,7 @@
 #include <functional>
 #include <ostream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -52,6 +53,13 @@ struct GameWorld {
     void startMatch();
     // Runs `count` frames of `dt` seconds with exactly `keys` held.
     void frames(int count, double dt, const std::set<int>& keys = {});
+    // The current tank's shot charged for exactly `power` seconds: the frame
+    // that presses Space (of `dt`), then one held frame of `power`. The shell
+    // is left charging; the next frame without Space launches it.
+    void chargeShot(double power, double dt);
+    // Frames of `dt` with no key held until the match reports a strike, for
+    // at most `seconds`; the strike's position, empty without one.
+    std::optional<glm::vec3> flyUntilStrike(double dt, double seconds = 60.0);
 
     ScriptedInput input;
     Scene scene;

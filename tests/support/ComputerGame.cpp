@@ -1,4 +1,4 @@
-#include "ComputerGame.h"
+#include "support/ComputerGame.h"
 
 #include "support/CommittedMap.h"
 

@@ -12,6 +12,10 @@ void tuneHeapForSoftwareGl()
     // block below either.
     if (mallopt(M_MMAP_THRESHOLD, MmapThresholdBytes) == 0 || mallopt(M_TRIM_THRESHOLD, TrimThresholdBytes) == 0)
         return;
+    // One heap for every thread: what a helper thread allocated and handed
+    // over (the start-up's sphere and font atlas) goes back to the same free
+    // memory that the main thread takes from next.
+    mallopt(M_ARENA_MAX, SingleArena);
 
     // Grow the heap's free top by HugeHeapBytes and give it back at once: the
     // range stays part of the heap (below the trim threshold), and later

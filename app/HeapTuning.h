@@ -18,6 +18,9 @@
 //   16 MiB read buffer), one 4 KiB fault at a time. The heap is grown by
 //   HugeHeapBytes once, and that range is marked for transparent huge pages
 //   (2 MiB per fault) where the kernel offers them on request.
+// - start-up builds a few things on helper threads; glibc would give each
+//   thread a heap of its own, whose free memory the main thread never
+//   reuses. All threads share one heap (SingleArena).
 // Nothing is touched in advance: memory becomes resident only when used.
 //
 // Does nothing where the allocator refuses mallopt (sanitizer builds); no
@@ -26,5 +29,6 @@ void tuneHeapForSoftwareGl();
 
 constexpr int MmapThresholdBytes = 64 << 20;
 constexpr int TrimThresholdBytes = 128 << 20;
+constexpr int SingleArena = 1;
 constexpr std::size_t HugeHeapBytes = std::size_t(60) << 20; // below the mmap threshold: taken from the heap
 constexpr std::size_t HugePageBytes = std::size_t(2) << 20;

@@ -368,9 +368,14 @@ void layoutHud(const HudModel& hud, Batch& b, OverlayCardLayout& card, std::size
 } // namespace
 
 Overlay::Overlay(const Scene* scene, const Match* match, const OverlayFiles& files)
+    : Overlay(scene, match, FontAtlas::fromFile(files.font), files)
+{
+}
+
+Overlay::Overlay(const Scene* scene, const Match* match, FontAtlas&& rasterisedFont, const OverlayFiles& files)
     : scene(scene)
     , match(match)
-    , font(FontAtlas::fromFile(files.font))
+    , font(std::move(rasterisedFont))
     , program(std::make_unique<ShaderProgram>(files.vertexShader, files.fragmentShader))
     , cardLayer(files.layer)
 {

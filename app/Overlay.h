@@ -63,6 +63,10 @@ public:
     // `scene` gives the camera, the water and the framebuffer size; both
     // pointers must outlive the overlay.
     Overlay(const Scene* scene, const Match* match, const OverlayFiles& files = OverlayFiles());
+    // The same with the font already rasterised (files.font is not read), so
+    // that the atlas can be made on another thread while the rest of the
+    // world is built.
+    Overlay(const Scene* scene, const Match* match, FontAtlas&& rasterisedFont, const OverlayFiles& files = OverlayFiles());
     ~Overlay();
 
     Overlay(const Overlay&) = delete;

@@ -4,6 +4,7 @@
 #include "app/ComputerControl.h"
 #include "app/DamageNumbers.h"
 #include "app/DisplayOptions.h"
+#include "app/FontAtlas.h"
 #include "app/KeysCard.h"
 #include "app/Overlay.h"
 #include "fx/EffectLayer.h"
@@ -35,6 +36,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <chrono>
+#include <future>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -220,6 +222,18 @@ void World::build(Input* input, AssemblyObserver* observer)
     parts = std::make_unique<Parts>();
     Parts& p = *parts;
 
+    // Work that needs no GL context runs on another core while the context
+    // compiles shaders and uploads: the shell's sphere and the overlay's font
+    // atlas. Each is waited for in its own step, which reports its errors
+    // there, in the same order as ever.
+    std::future<MeshArrays> sphereArrays = std::async(std::launch::async, [] {
+        MeshArrays sphere;
+        generateSphere(sphere);
+        return sphere;
+    });
+    std::future<FontAtlas> overlayFont
+        = std::async(std::launch::async, [] { return FontAtlas::fromFile(OverlayFiles().font); });
+
     step("scene", [&] { p.scene = std::make_unique<Scene>(); });
     Scene* const s = p.scene.get();
 
@@ -234,7 +248,7 @@ void World::build(Input* input, AssemblyObserver* observer)
 
     {
         MeshArrays sphere;
-        step("sphere-generation", [&] { generateSphere(sphere); });
+        step("sphere-generation", [&] { sphere = sphereArrays.get(); });
         step("sun-texture", [&] { p.textureList.push_back(std::make_unique<Texture>("../texture/Sun.bmp")); });
         step("sphere-upload", [&] { p.bulletMesh = std::make_unique<Mesh>(sphere, p.textureList.back().get()); });
     }
@@ -331,7 +345,7 @@ void World::build(Input* input, AssemblyObserver* observer)
     step("overlay", [&] {
         p.damageNumbers = std::make_unique<DamageNumbers>();
         p.keysCard = std::make_unique<KeysCard>();
-        p.overlay = std::make_unique<Overlay>(s, p.match.get());
+        p.overlay = std::make_unique<Overlay>(s, p.match.get(), overlayFont.get());
         p.overlay->showComputerPlayers(p.turnInput.get());
         p.overlay->showSoundOff(p.sounds->mutedFlag());
         p.overlay->show(HudFeeds{p.damageNumbers.get(), p.keysCard.get()});

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -118,7 +119,10 @@ struct StartupResults {
     Samples gameCpu, bareCpu; // CPU seconds of the whole child, all threads
     std::vector<std::pair<std::string, Samples>> phases; // in report order
     std::map<std::string, Samples> phaseMemory;          // bytes each phase added
+    std::map<std::string, Samples> again;                // each phase once more in the same process
 };
+
+constexpr const char* AgainPrefix = "again."; // phases of the second world built in one process
 
 void addPhases(const BenchRun& run, StartupResults& results)
 {
@@ -127,6 +131,10 @@ void addPhases(const BenchRun& run, StartupResults& results)
             continue;
         const Samples& values = run.values.at(key);
         const std::string name = key.substr(6);
+        if (name.compare(0, std::strlen(AgainPrefix), AgainPrefix) == 0) {
+            append(results.again[name.substr(std::strlen(AgainPrefix))], values);
+            continue;
+        }
         auto memory = run.values.find("memory." + name);
         if (memory != run.values.end())
             append(results.phaseMemory[name], memory->second);
@@ -234,17 +242,53 @@ void writeStartup(std::ostream& out, const StartupResults& r, int runs)
     out << "| peak resident memory, MiB | " << fixed(gameRss.median, 1) << " | " << fixed(bareRss.median, 1)
         << " | +" << fixed(gameRss.median - bareRss.median, 1) << " MiB |\n\n";
 
+    // The split of the game's own start-up time: what the world's steps and
+    // its first frame take a second time in the same process is the game's
+    // work; the rest is the driver's one-time work (llvmpipe starting its
+    // compiler and compiling the shaders of uploads, mip-maps and draws).
+    const auto phaseMedian = [&](const std::string& name, bool again) {
+        if (again) {
+            auto found = r.again.find(name);
+            return found == r.again.end() ? 0.0 : medianMs(found->second);
+        }
+        for (const auto& [phase, values] : r.phases)
+            if (phase == name)
+                return medianMs(values);
+        return 0.0;
+    };
+    const double build = phaseMedian("world-build", false);
+    const double buildAgain = phaseMedian("world-build", true);
+    const double first = phaseMedian("first-frame", false);
+    const double second = phaseMedian("second-frame", false);
+    out << "Where the game's own part goes (the phases below, medians): the world assembly takes "
+        << fixed(build, 1) << " ms, of which " << fixed(buildAgain, 1) << " ms is the game's work (the same "
+        << "assembly again in the same process) and " << fixed(build - buildAgain, 1) << " ms the driver's "
+        << "one-time work; the first frame takes " << fixed(first, 1) << " ms, of which " << fixed(second, 1)
+        << " ms is what every frame costs (the second frame) and " << fixed(first - second, 1)
+        << " ms llvmpipe compiling the shaders of its draws at their first use.\n\n"
+        << "| part of the first presented frame | ms (median) |\n|---|---|\n"
+        << "| window and context (the bare program's whole start) | " << fixed(medianMs(r.gameContext), 1)
+        << " |\n"
+        << "| world assembly: the game's work | " << fixed(buildAgain, 1) << " |\n"
+        << "| world assembly: the driver's one-time work | " << fixed(build - buildAgain, 1) << " |\n"
+        << "| first frame: drawing as in every frame | " << fixed(second, 1) << " |\n"
+        << "| first frame: llvmpipe's compiles at first draw | " << fixed(first - second, 1) << " |\n\n";
+
     out << "### World assembly, part by part\n\n"
         << "The world's own assembly steps (World::build), each timed through its observer and finished (glFinish), "
            "in a process of its own after the context exists; \"world-build\" is the whole assembly, the steps above "
            "included; then the game's first two frames. ms, median (min–max). \"resident\" is the resident memory "
-           "the part added (MiB, median)."
-           "\n\n| part | ms | resident |\n|---|---|---|\n";
+           "the part added (MiB, median). \"again\" is the same part of a second world built and shown in the "
+           "same process afterwards (ms, median): what is left once the driver has started its compiler and "
+           "compiled the shaders it uses for uploads and mip-maps."
+           "\n\n| part | ms | again | resident |\n|---|---|---|---|\n";
     for (const auto& [name, values] : r.phases) {
         auto memory = r.phaseMemory.find(name);
         const double added = memory == r.phaseMemory.end() ? 0.0 : summarize(memory->second).median;
-        out << "| " << name << " | " << spread(values, 2) << " | " << fixed(added / (KiBPerMiB * KiBPerMiB), 1)
-            << " |\n";
+        auto again = r.again.find(name);
+        out << "| " << name << " | " << spread(values, 2) << " | "
+            << (again == r.again.end() ? std::string("–") : fixed(medianMs(again->second), 2)) << " | "
+            << fixed(added / (KiBPerMiB * KiBPerMiB), 1) << " |\n";
     }
     out << "\n";
 }

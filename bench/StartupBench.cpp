@@ -16,8 +16,11 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
+
+constexpr const char* AgainPrefix = "again.";
 
 // One turn of the game's frame loop, presented and finished. The first
 // frame's step is the time since glfwInit, as in the game.
@@ -34,6 +37,12 @@ void presentedFrame(GLFWwindow* window, Frame& frame)
 // it took).
 class PhaseTimer : public AssemblyObserver {
 public:
+    // `prefix` goes in front of both keys' names.
+    explicit PhaseTimer(std::string prefix = std::string())
+        : prefix(std::move(prefix))
+    {
+    }
+
     void beforeStep(const char*) override
     {
         residentBefore = residentBytes();
@@ -43,8 +52,8 @@ public:
     void afterStep(const char* name) override
     {
         glFinish();
-        report(std::string("phase.") + name, monotonicSeconds() - started);
-        report(std::string("memory.") + name, residentBytes() - residentBefore);
+        report("phase." + prefix + name, monotonicSeconds() - started);
+        report("memory." + prefix + name, residentBytes() - residentBefore);
     }
 
     template <typename Part> void time(const char* name, Part part)
@@ -55,25 +64,35 @@ public:
     }
 
 private:
+    std::string prefix;
     double residentBefore = 0.0;
     double started = 0.0;
 };
 
 // The world's own assembly steps, each timed through its observer, the whole
-// assembly, and the first two frames.
-void phases(GLFWwindow* window)
+// assembly, and the first two frames, with `prefix` in front of every name.
+void buildAndPresent(GLFWwindow* window, const std::string& prefix)
 {
-    report("resident-before-world", residentBytes());
     ScriptedInput input(BenchWidth, BenchHeight);
     World world;
-    PhaseTimer steps;
-    PhaseTimer whole; // a timer of its own: the steps' timings nest in it
+    PhaseTimer steps(prefix);
+    PhaseTimer whole(prefix); // a timer of its own: the steps' timings nest in it
     whole.time("world-build", [&] { world.build(&input, &steps); });
     setGlobalGlState(BenchWidth, BenchHeight);
     Frame frame(world);
     whole.time("first-frame", [&] { presentedFrame(window, frame); });
     whole.time("second-frame", [&] { presentedFrame(window, frame); });
+}
+
+// The world built and shown twice in one process: the second time the driver
+// has already started its compiler and compiled what it needs for uploads
+// and mip-maps, so the difference is the driver's one-time work ("again.").
+void phases(GLFWwindow* window)
+{
+    report("resident-before-world", residentBytes());
+    buildAndPresent(window, "");
     report("resident-after-frames", residentBytes());
+    buildAndPresent(window, AgainPrefix);
 }
 
 // Runs `body` in a bench window, reporting the moment the context is ready.

@@ -1,5 +1,6 @@
 #include "gfx/Mesh.h"
 
+#include "gfx/DepthIndices.h"
 #include "gfx/MeshArrays.h"
 
 #include <utility>
@@ -26,6 +27,7 @@ Mesh::Mesh(const std::vector<float>& positions, const std::vector<std::uint32_t>
     upload(GL_ARRAY_BUFFER, buffers[NormalBuffer], normals);
     upload(GL_ARRAY_BUFFER, buffers[UvBuffer], uvs);
     upload(GL_ELEMENT_ARRAY_BUFFER, buffers[IndexBuffer], indices);
+    upload(GL_ELEMENT_ARRAY_BUFFER, buffers[DepthIndexBuffer], depthIndices(positions, indices));
 }
 
 Mesh::Mesh(const MeshArrays& arrays, const Texture* texture)
@@ -42,7 +44,7 @@ void Mesh::release()
 }
 
 Mesh::Mesh(Mesh&& other) noexcept
-    : buffers(std::exchange(other.buffers, {0, 0, 0, 0}))
+    : buffers(std::exchange(other.buffers, {}))
     , indexTotal(std::exchange(other.indexTotal, 0))
     , colorTexture(std::exchange(other.colorTexture, nullptr))
 {
@@ -52,7 +54,7 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept
 {
     if (this != &other) {
         release();
-        buffers = std::exchange(other.buffers, {0, 0, 0, 0});
+        buffers = std::exchange(other.buffers, {});
         indexTotal = std::exchange(other.indexTotal, 0);
         colorTexture = std::exchange(other.colorTexture, nullptr);
     }

@@ -8,22 +8,31 @@
 struct MeshArrays;
 class Texture;
 
-// An immutable indexed triangle mesh on the GPU: four buffers and an optional,
+// An immutable indexed triangle mesh on the GPU: five buffers and an optional,
 // non-owned texture.
 //
 // Buffers, in the fixed order of BufferRole: positions (3 floats per vertex,
 // attribute "position"), normals (3 floats, "normal"), indices (unsigned
 // 32-bit, drawn as GL_TRIANGLES from offset 0), texture coordinates (2 floats,
-// "uv"; filled whether or not there is a texture). Sizes are taken from the
+// "uv"; filled whether or not there is a texture), and the indices of the
+// same triangles for draws that read only the positions, each point named by
+// its first vertex (depthIndices: a depth pass shades each point once). Sizes are taken from the
 // arrays as given; nothing checks that indices stay below the vertex count.
 // Construction expects no vertex array object to be bound and leaves the
 // array and element targets unbound.
 //
-// Sole owner of its four buffers; the texture must outlive the mesh.
+// Sole owner of its five buffers; the texture must outlive the mesh.
 // Not copyable, movable (the source is emptied).
 class Mesh {
 public:
-    enum BufferRole { PositionBuffer = 0, NormalBuffer = 1, IndexBuffer = 2, UvBuffer = 3, BufferCount = 4 };
+    enum BufferRole {
+        PositionBuffer = 0,
+        NormalBuffer = 1,
+        IndexBuffer = 2,
+        UvBuffer = 3,
+        DepthIndexBuffer = 4,
+        BufferCount = 5
+    };
 
     Mesh(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
          const std::vector<float>& normals, const std::vector<float>& uvs, const Texture* texture);
@@ -39,7 +48,8 @@ public:
     GLuint normalBuffer() const { return buffers[NormalBuffer]; }
     GLuint indexBuffer() const { return buffers[IndexBuffer]; }
     GLuint uvBuffer() const { return buffers[UvBuffer]; }
-    // The four buffer names in BufferRole order; all 0 once moved from.
+    GLuint depthIndexBuffer() const { return buffers[DepthIndexBuffer]; }
+    // The five buffer names in BufferRole order; all 0 once moved from.
     std::array<GLuint, BufferCount> bufferNames() const { return buffers; }
 
     GLsizei indexCount() const { return indexTotal; }       // three per triangle
@@ -48,7 +58,7 @@ public:
 private:
     void release();
 
-    std::array<GLuint, BufferCount> buffers = {0, 0, 0, 0};
+    std::array<GLuint, BufferCount> buffers = {};
     GLsizei indexTotal = 0;
     const Texture* colorTexture = nullptr;
 };

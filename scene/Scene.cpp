@@ -81,6 +81,13 @@ bool Scene::readsColorTexture(int colorMode)
     return colorMode == ColorMode::SelfLit || colorMode == ColorMode::Water;
 }
 
+bool Scene::blendsWithBehind(int colorMode) { return colorMode == ColorMode::Water; }
+
+bool Scene::drawsOpaque(const ShaderProgram& program, int colorMode) const
+{
+    return &program == strikeProgram && !blendsWithBehind(colorMode);
+}
+
 const ShaderProgram& Scene::litProgram(const ShaderProgram& program, int colorMode) const
 {
     if (&program != strikeProgram)

@@ -71,8 +71,17 @@ public:
     // Whether the lit program's material `colorMode` reads the colour
     // texture: the shell's and the water's do.
     static bool readsColorTexture(int colorMode);
+    // Whether lit draws of material `colorMode` may let what lies behind show
+    // through (their alpha is below 1): only the water's do. The others are
+    // drawn with blending off, which gives the same picture for less work.
+    static bool blendsWithBehind(int colorMode);
     // The program a lit draw made for `program`, of material `colorMode`, uses now.
     const ShaderProgram& litProgram(const ShaderProgram& program, int colorMode) const;
+    // Whether a lit draw made for `program`, of material `colorMode`, writes
+    // alpha 1 everywhere, so that blending would leave its colours as they
+    // are: `program` is the `lit` of setCalmVariant and the material does
+    // not blend with what lies behind (blendsWithBehind).
+    bool drawsOpaque(const ShaderProgram& program, int colorMode) const;
 
 private:
     const ShaderProgram* strikeProgram = nullptr;

@@ -107,7 +107,8 @@ void SceneObject::render()
 {
     if (program == nullptr || mesh == nullptr || scene == nullptr)
         return;
-    const ShaderProgram& drawWith = drawingProgram();
+    const int material = rootColorMode();
+    const ShaderProgram& drawWith = scene->litProgram(*program, material);
     glUseProgram(drawWith.id());
     const ProgramLocations& at = drawWith.locations();
     // Most of these are the same for every draw of a frame (the view, the
@@ -136,7 +137,7 @@ void SceneObject::render()
     glBindTexture(GL_TEXTURE_2D, sun.depthTexture());
     uniforms.set(at.shadowMap, ShadowMapUnit);
 
-    uniforms.set(at.colorMode, rootColorMode());
+    uniforms.set(at.colorMode, material);
     uniforms.set(at.lightColor, Sun::lightColor());
     uniforms.set(at.lightPower, Sun::lightPower());
     uniforms.set(at.lightPosition, Sun::lightPosition());
@@ -149,9 +150,16 @@ void SceneObject::render()
 
     setExtraUniforms();
 
+    // An opaque material's alpha is 1: blending would give back its own
+    // colours at the cost of reading every covered pixel first.
+    const bool pauseBlending = scene->drawsOpaque(*program, material) && glIsEnabled(GL_BLEND);
+    if (pauseBlending)
+        glDisable(GL_BLEND);
     glBindVertexArray(vertexArray());
     glDrawElements(GL_TRIANGLES, mesh->indexCount(), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
+    if (pauseBlending)
+        glEnable(GL_BLEND);
 
     for (std::size_t i = 0; i < children.size(); ++i)
         children[i]->render();
@@ -169,7 +177,7 @@ void SceneObject::renderDepth(ShaderProgram* depthProgram)
         if (depthArrayPosition >= 0)
             glDisableVertexAttribArray(static_cast<GLuint>(depthArrayPosition));
         bindAttribute(at.position, mesh->positionBuffer(), 3);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->indexBuffer());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->depthIndexBuffer());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         depthArrayPosition = at.position;
     } else {

@@ -36,13 +36,17 @@ public:
     // even for the children) while program, mesh or scene is null.
     // The uniforms it sets go through the drawing program's uniformValues(),
     // so a value the program already holds is not sent again; set them no
-    // other way. Leaves GL_TEXTURE1 as the active texture unit.
+    // other way. A draw of the scene's lit program with an opaque material
+    // (Scene::drawsOpaque) is made with blending off, which gives the same
+    // picture, and blending is back on afterwards if it was on. Leaves
+    // GL_TEXTURE1 as the active texture unit.
     virtual void render();
     // Depth pass into the sun's shadow map: the caller has made `depthProgram`
     // current, bound the shadow framebuffer and set "depthMVP". Draws the mesh
     // with "M" = worldMatrix(), then the children. Does nothing (not even for
     // the children) while mesh is null. The depth draw has a vertex array of
-    // its own ("position" and the index buffer), made by the first depth draw
+    // its own ("position" and the mesh's depth index buffer, the same
+    // triangles with each point shaded once), made by the first depth draw
     // and again only when the depth program's "position" location changes.
     // Leaves no vertex array bound.
     virtual void renderDepth(ShaderProgram* depthProgram);

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -57,4 +58,34 @@ TEST(HeapTuning, ALargeBlockFreedAndTakenAgainCostsNoNewPages)
     const long everyPage = long(DrawBufferBytes / PageBytes);
     EXPECT_LT(second, everyPage / 20) << "first round " << first;
     EXPECT_LT(third, everyPage / 20) << "first round " << first;
+}
+
+// A block made on a helper thread and freed by the main thread is memory the
+// main thread's next block of that size reuses: one heap for all threads.
+TEST(HeapTuning, ABlockFromAHelperThreadIsReusedByTheMainThread)
+{
+#ifdef BRIMVOLLEY_ASAN
+    GTEST_SKIP() << "the sanitizer's allocator ignores mallopt";
+#endif
+    tuneHeapForSoftwareGl();
+    constexpr std::size_t HandedOverBytes = std::size_t(8) << 20;
+    volatile unsigned char* handedOver = nullptr;
+    std::thread helper([&] {
+        auto* block = static_cast<volatile unsigned char*>(std::malloc(HandedOverBytes));
+        if (block != nullptr)
+            for (std::size_t at = 0; at < HandedOverBytes; at += PageBytes)
+                block[at] = 0x5a;
+        handedOver = block;
+    });
+    helper.join();
+    ASSERT_NE(handedOver, nullptr);
+    std::free(const_cast<unsigned char*>(handedOver));
+    // With a heap per thread the block would go back to the helper's heap
+    // and this one would come from elsewhere: the two would not overlap.
+    auto* again = static_cast<unsigned char*>(std::malloc(HandedOverBytes));
+    ASSERT_NE(again, nullptr);
+    const auto* first = const_cast<unsigned char*>(handedOver);
+    EXPECT_TRUE(again < first + HandedOverBytes && first < again + HandedOverBytes)
+        << static_cast<const void*>(first) << " then " << static_cast<void*>(again);
+    std::free(again);
 }

@@ -1,6 +1,7 @@
 #include "BmpBytes.h"
 #include "GlNames.h"
 
+#include "gfx/DepthIndices.h"
 #include "gfx/Mesh.h"
 #include "gfx/MeshArrays.h"
 #include "gfx/Texture.h"
@@ -108,11 +109,19 @@ TEST_F(MeshTest, EachBufferHoldsItsOwnArray)
     EXPECT_EQ(mesh.bufferNames()[Mesh::NormalBuffer], mesh.normalBuffer());
     EXPECT_EQ(mesh.bufferNames()[Mesh::IndexBuffer], mesh.indexBuffer());
     EXPECT_EQ(mesh.bufferNames()[Mesh::UvBuffer], mesh.uvBuffer());
+    EXPECT_EQ(mesh.bufferNames()[Mesh::DepthIndexBuffer], mesh.depthIndexBuffer());
 
     EXPECT_EQ(bufferData<float>(mesh.positionBuffer(), 12), cell.positions);
     EXPECT_EQ(bufferData<float>(mesh.normalBuffer(), 12), cell.normals);
     EXPECT_EQ(bufferData<std::uint32_t>(mesh.indexBuffer(), 6), cell.indices);
     EXPECT_EQ(bufferData<float>(mesh.uvBuffer(), 8), cell.uvs);
+
+    // Two vertices at one point: the depth draw names the first for both.
+    MeshArrays shared = cell;
+    std::copy(shared.positions.begin(), shared.positions.begin() + 3, shared.positions.begin() + 9);
+    const Mesh welded(shared, nullptr);
+    EXPECT_EQ(bufferData<std::uint32_t>(welded.indexBuffer(), 6), cell.indices);
+    EXPECT_EQ(bufferData<std::uint32_t>(welded.depthIndexBuffer(), 6), (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 0}));
 
     EXPECT_EQ(binding(GL_ARRAY_BUFFER_BINDING), 0);
     EXPECT_EQ(binding(GL_ELEMENT_ARRAY_BUFFER_BINDING), 0);
@@ -135,7 +144,7 @@ TEST_F(MeshTest, EmptyArraysGiveEmptyBuffers)
         EXPECT_EQ(bufferSize(name), 0);
 }
 
-TEST_F(MeshTest, EveryMeshOwnsFourNewBuffersAndOnlyThose)
+TEST_F(MeshTest, EveryMeshOwnsFiveNewBuffersAndOnlyThose)
 {
     auto first = std::make_unique<Mesh>(cell, texture.get());
     const Mesh second(cell, texture.get());
@@ -144,7 +153,7 @@ TEST_F(MeshTest, EveryMeshOwnsFourNewBuffersAndOnlyThose)
     for (GLuint name : second.bufferNames())
         names.push_back(name);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "eight distinct names";
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "ten distinct names";
     EXPECT_EQ(std::count(names.begin(), names.end(), 0u), 0);
 
     const bool kept = keepsAName(nextBufferName, [&] { first.reset(); });

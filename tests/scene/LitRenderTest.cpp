@@ -10,8 +10,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +26,17 @@ constexpr int WaterMode = ColorMode::Water;
 const glm::vec3 Up(0, 0, 1);
 
 void expectNoGlError(const char* after) { EXPECT_EQ(takeGlError(), static_cast<unsigned>(GL_NO_ERROR)) << after; }
+
+// A frame of `world`, read back from the 800 x 600 window as RGB bytes.
+std::vector<unsigned char> renderedPicture(RenderWorld& world)
+{
+    world.renderFrame();
+    std::vector<unsigned char> rgb(std::size_t(800) * 600 * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return rgb;
+}
 
 TEST(LitProgram, AcceptsEveryInputTheGameSends)
 {
@@ -227,14 +240,7 @@ TEST_F(TexturedLitRender, MaterialsThatDoNotReadTheColourTextureDrawWithoutItsLo
     for (int k = 0; k < 5; ++k)
         world.add(quadArrays({-2.4f + 1.0f * float(k), -1, 0.2f}, {0.9f, 0, 0}, {0, 2, 0}, Up), cases[k].mode,
                   texture.get());
-    const auto picture = [&] {
-        world.renderFrame();
-        std::vector<unsigned char> rgb(std::size_t(800) * 600 * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        return rgb;
-    };
+    const auto picture = [&] { return renderedPicture(world); };
     for (const float flash : {2.0f, 0.0f}) {
         world.scene.strikeLight.flash.w = flash;
         world.scene.setPlainVariants(&world.plainProgram, &world.calmPlainProgram);
@@ -242,6 +248,44 @@ TEST_F(TexturedLitRender, MaterialsThatDoNotReadTheColourTextureDrawWithoutItsLo
         world.scene.setCalmVariant(&lit, &world.calmProgram); // forgets the plain variants
         EXPECT_EQ(&world.scene.litProgram(lit, GroundMode), flash > 0.0f ? &lit : &world.calmProgram);
         EXPECT_TRUE(picture() == withVariants) << "flash " << flash;
+    }
+    expectNoGlError("render");
+}
+
+// Every material but the water writes alpha 1, so the scene draws those with
+// blending off: the same picture as with blending on, and the blending state
+// is what it was before the frame.
+TEST_F(TexturedLitRender, OpaqueMaterialsDrawWithoutBlendingAndLookTheSame)
+{
+    RenderWorld world;
+    const ShaderProgram& lit = world.litProgram;
+    const int modes[] = {NeutralMode, ShellMode, TankMode, GroundMode, WaterMode};
+    for (const int mode : modes) {
+        EXPECT_EQ(world.scene.drawsOpaque(lit, mode), mode != WaterMode) << "mode " << mode;
+        world.add(quadArrays({-2.4f + 1.0f * float(mode), -1, 0.2f}, {0.9f, 0, 0}, {0, 2, 0}, Up), mode,
+                  texture.get());
+    }
+    // A neutral quad over the water and one under a tank's: overlaps show
+    // whether the blend of each draw is right.
+    world.add(quadArrays({-0.6f, -0.5f, 0.3f}, {2.0f, 0, 0}, {0, 1, 0}, Up), NeutralMode);
+    world.add(quadArrays({1.2f, -0.5f, 0.25f}, {1.5f, 0, 0}, {0, 1, 0}, Up), WaterMode, texture.get());
+    EXPECT_FALSE(world.scene.drawsOpaque(world.calmProgram, GroundMode)) << "only draws made for the lit program";
+    const auto picture = [&] { return renderedPicture(world); };
+    for (const float flash : {0.0f, 2.0f}) {
+        world.scene.strikeLight.flash = glm::vec4(0.0f, 0.0f, 1.0f, flash);
+        world.litPrograms.attachTo(world.scene);
+        const std::vector<unsigned char> opaque = picture();
+        EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "blending is back on after the frame";
+        glDisable(GL_BLEND);
+        world.renderFrame();
+        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "and stays off when it was off";
+        glEnable(GL_BLEND);
+
+        world.scene.setCalmVariant(&lit, nullptr); // the lit program alone, every draw blended
+        ASSERT_FALSE(world.scene.drawsOpaque(lit, GroundMode));
+        const std::vector<unsigned char> blended = picture();
+        EXPECT_TRUE(opaque == blended) << "flash " << flash;
+        EXPECT_NE(std::count(opaque.begin(), opaque.end(), 0), std::ptrdiff_t(opaque.size())) << "something shows";
     }
     expectNoGlError("render");
 }

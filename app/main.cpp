@@ -1,11 +1,11 @@
 // Brimvolley: two tanks, one keyboard, turns of artillery fire over a lake.
 #include "app/CommandLine.h"
-#include "app/ComputerControl.h"
+#include "game/ComputerControl.h"
 #include "app/Frame.h"
 #include "app/GamepadInput.h"
 #include "app/GlfwGamepads.h"
 #include "app/GlfwInput.h"
-#include "app/GlobalGlState.h"
+#include "gfx/GlobalGlState.h"
 #include "app/HeapTuning.h"
 #include "app/MatchResult.h"
 #include "app/NetworkMatch.h"

@@ -1,8 +1,8 @@
 #include "bench/FrameBench.h"
 
-#include "app/ComputerControl.h"
+#include "game/ComputerControl.h"
 #include "app/Frame.h"
-#include "app/GlobalGlState.h"
+#include "gfx/GlobalGlState.h"
 #include "app/World.h"
 #include "bench/BenchWindow.h"
 #include "bench/Clock.h"
@@ -14,6 +14,7 @@
 #include "game/Bullet.h"
 #include "game/Match.h"
 #include "game/MatchEvent.h"
+#include "game/ShotSearch.h"
 #include "game/Tank.h"
 #include "game/Terrain.h"
 #include "gfx/Gl.h"
@@ -31,6 +32,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -309,10 +311,29 @@ public:
         if (situation.computer)
             for (const unsigned player : {0u, 1u})
                 world.computer().setComputer(player, situation.level);
+        if (situation.computer)
+            timeWholeSearch();
         if (situation.lookUp) // the camera keeps its view until its keys or buttons move it
             world.camera().view = glm::lookAt(SkyEye, SkyEye + SkyAhead, glm::vec3(0.0f, 0.0f, 1.0f));
         if (world.scene().getObject(0).get() != world.scene().sun)
             throw std::runtime_error("the sun is not first in the scene");
+    }
+
+    // The computer's costliest frame: from GiveUpSeconds on it finishes its
+    // shot search within one frame. Times a whole search, begun in that
+    // frame, from each tank at the other one where they stand at the start.
+    void timeWholeSearch()
+    {
+        const Match& match = world.match();
+        for (std::size_t shooter = 0; shooter < match.tanks.size(); ++shooter) {
+            const Tank& tank = *match.tanks[shooter];
+            const Tank& target = *match.tanks[(shooter + 1) % match.tanks.size()];
+            const double t0 = monotonicSeconds();
+            ShotSearch search(tank.muzzleMatrix(), glm::vec2(tank.origin()), glm::vec2(target.origin()));
+            search.advance(std::numeric_limits<int>::max(), world.ground());
+            put("computer.whole-search", monotonicSeconds() - t0);
+            put("computer.whole-search.flights", search.flights());
+        }
     }
 
     void warmUpFrame()

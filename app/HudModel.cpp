@@ -47,11 +47,11 @@ float clamp01(double value)
 
 } // namespace
 
-HudBar healthBar(double health)
+HudBar healthBar(double health, HealthPalette palette)
 {
     HudBar bar;
     bar.fraction = clamp01(health);
-    bar.color = glm::vec3(clamp01(1.0 - health), clamp01(health), 0.0f);
+    bar.color = std::isnan(health) ? glm::vec3(0.0f) : healthColour(bar.fraction, palette);
     return bar;
 }
 
@@ -123,7 +123,7 @@ HudModel buildHudModel(const Match& match, const HeightField* water, const glm::
         const Tank& tank = *match.tanks[k];
         HudTank entry;
         entry.label = "P" + std::to_string(k + 1);
-        entry.health = healthBar(tank.health);
+        entry.health = healthBar(tank.health, tank.palette);
         const glm::vec3 top = tank.origin() + glm::vec3(0.0f, 0.0f, MarkerLift);
         entry.onScreen = projectToPixel(top, view, projection, width, height, entry.screen);
         hud.tanks.push_back(entry);

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/HealthPalette.h"
 #include "app/KeysCard.h"
 
 #include <glm/mat4x4.hpp>
@@ -104,9 +105,9 @@ constexpr float MarkerMargin = 24.0f;
 constexpr float ArrowMargin = 30.0f;
 
 // Fill and colour of a health bar: fraction = health clamped to [0, 1] (empty
-// at 0 or below), colour = the tank's tint (1 - health, health, 0) with each
-// component clamped to [0, 1].
-HudBar healthBar(double health);
+// at 0 or below), colour = the tank's tint (healthColour of the health
+// clamped to [0, 1] in `palette`).
+HudBar healthBar(double health, HealthPalette palette = HealthPalette::GreenRed);
 
 // The range figure is flown at this step (60 frames per second), for at most
 // RangeSeconds of flight.

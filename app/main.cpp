@@ -76,6 +76,7 @@ int main(int argc, char** argv)
             throw std::runtime_error("OpenGL 3.3 is not supported");
 
         loadGamepadMappings();
+        addPlayerGamepadMappings(userGamepadMappingsPath());
         input = std::make_unique<GlfwInput>(window);
         gamepads = std::make_unique<GamepadInput>(input.get());
         world = std::make_unique<World>();

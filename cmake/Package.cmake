@@ -1,19 +1,21 @@
 # The Debian package, laid out the way Debian lays out games; `bash
-# scripts/package.sh` builds it with CPack:
-#   /usr/games/brimvolley                  the command: starts the game from
+# scripts/package.sh` builds it with CPack. Every path follows the install
+# prefix (/usr for the package; `cmake --install build --prefix /usr/local`
+# or any other gives the same layout there):
+#   PREFIX/games/brimvolley                the command: starts the game from
 #                                          a folder one level below its assets
-#   /usr/lib/games/brimvolley/brimvolley   the game itself
-#   /usr/share/games/brimvolley/           shader/, texture/, sound/; the
+#   PREFIX/lib/games/brimvolley/brimvolley the game itself
+#   PREFIX/share/games/brimvolley/         shader/, texture/, sound/; the
 #                                          font links to fonts-dejavu-core's
-#   /usr/share/applications/brimvolley.desktop, the icon in the hicolor theme
-#   /usr/share/man/man6/brimvolley.6.gz    made from what --help says
-#   /usr/share/doc/brimvolley/             copyright, changelog.gz
+#   PREFIX/share/applications/brimvolley.desktop, the icon in the hicolor theme
+#   PREFIX/share/man/man6/brimvolley.6.gz  made from what --help says
+#   PREFIX/share/doc/brimvolley/           copyright, changelog.gz
+# The command, the font's link, the desktop entry and the manual page name
+# the prefix, so they are made when installing, for the prefix installed to.
 # The package's dependencies come from its binaries (dpkg-shlibdeps), but
 # for the font package, which no binary links.
 
 set(BRIMVOLLEY_PACKAGE_PREFIX /usr)
-set(BRIMVOLLEY_PACKAGE_ASSETS ${BRIMVOLLEY_PACKAGE_PREFIX}/share/games/brimvolley)
-set(BRIMVOLLEY_PACKAGE_GAME ${BRIMVOLLEY_PACKAGE_PREFIX}/lib/games/brimvolley/brimvolley)
 set(BRIMVOLLEY_FONT_PACKAGE fonts-dejavu-core)
 set(BRIMVOLLEY_SYSTEM_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set(package_build ${PROJECT_BINARY_DIR}/package)
@@ -24,18 +26,7 @@ if(NOT changelog_head MATCHES "^brimvolley \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog: its first entry must be for version ${PROJECT_VERSION}")
 endif()
 
-configure_file(packaging/brimvolley.in ${package_build}/brimvolley @ONLY)
-# The font: a relative link into the font package (it may dangle in the build tree).
-file(RELATIVE_PATH font_link ${BRIMVOLLEY_PACKAGE_ASSETS}/texture/fonts ${BRIMVOLLEY_SYSTEM_FONT})
-file(CREATE_LINK ${font_link} ${package_build}/DejaVuSans-Bold.ttf SYMBOLIC)
 
-add_custom_command(
-  OUTPUT ${package_build}/brimvolley.6 ${package_build}/brimvolley.6.gz
-  COMMAND make_manual ${package_build}/brimvolley.6 ${BRIMVOLLEY_PACKAGE_ASSETS}
-  COMMAND gzip -9nkf ${package_build}/brimvolley.6
-  DEPENDS make_manual
-  COMMENT "Manual page brimvolley.6"
-  VERBATIM)
 add_custom_command(
   OUTPUT ${package_build}/changelog.gz
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/changelog ${package_build}/changelog
@@ -50,17 +41,21 @@ add_custom_command(
   COMMENT "Icons"
   VERBATIM)
 add_custom_target(brimvolley_package_files ALL
-  DEPENDS ${package_build}/brimvolley.6.gz ${package_build}/changelog.gz ${package_build}/icons.stamp)
+  DEPENDS ${package_build}/changelog.gz ${package_build}/icons.stamp make_manual)
 
 install(TARGETS brimvolley RUNTIME DESTINATION lib/games/brimvolley)
-install(PROGRAMS ${package_build}/brimvolley DESTINATION games)
 install(DIRECTORY shader sound DESTINATION share/games/brimvolley)
 install(DIRECTORY texture DESTINATION share/games/brimvolley REGEX "/fonts$" EXCLUDE)
-install(FILES ${package_build}/DejaVuSans-Bold.ttf DESTINATION share/games/brimvolley/texture/fonts)
-install(FILES packaging/brimvolley.desktop DESTINATION share/applications)
 install(DIRECTORY ${package_build}/icons/ DESTINATION share/icons/hicolor)
-install(FILES ${package_build}/brimvolley.6.gz DESTINATION share/man/man6)
 install(FILES packaging/copyright ${package_build}/changelog.gz DESTINATION share/doc/brimvolley)
+# What names the prefix: made for the prefix being installed to
+# (cmake/InstallForPrefix.cmake).
+install(CODE "
+  set(BRIMVOLLEY_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+  set(BRIMVOLLEY_MAKE_MANUAL \"$<TARGET_FILE:make_manual>\")
+  set(BRIMVOLLEY_SYSTEM_FONT \"${BRIMVOLLEY_SYSTEM_FONT}\")
+  set(BRIMVOLLEY_STAGING \"${package_build}/installed\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/InstallForPrefix.cmake\")")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brimvolley)

@@ -112,6 +112,12 @@ void Match::update(double dt)
         aim(dt);
 }
 
+void Match::dropCharge()
+{
+    if (shell && !shell->launched && !gameOver)
+        removeShell();
+}
+
 void Match::aim(double dt)
 {
     Tank& tank = *tanks[current];

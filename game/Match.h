@@ -52,6 +52,11 @@ public:
     // has been added, nor once the match is decided: the decided match stands
     // as it was decided, whatever keys are held and wherever the tanks stand.
     void update(double dt);
+    // Discards a shell being charged (not yet launched) without a launch, as
+    // when the pad that held the fire key is unplugged: nothing is reported,
+    // the tank stays unable to drive as firing left it, and the next press of
+    // the fire key charges a new shell. Does nothing otherwise.
+    void dropCharge();
 
     // The shell and its place in the scene. These three are the only code
     // that writes `shell` and `shellSlot` or adds the shell to the scene or

@@ -86,7 +86,7 @@ void Tank::update(double dt)
     SceneObject::update(dt);
 }
 
-glm::vec3 Tank::tint() const { return glm::vec3(static_cast<float>(1.0 - health), static_cast<float>(health), 0.0f); }
+glm::vec3 Tank::tint() const { return healthColour(health, palette); }
 
 void Tank::setExtraUniforms()
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/HealthPalette.h"
 #include "scene/SceneObject.h"
 
 #include <memory>
@@ -38,12 +39,13 @@ public:
     glm::mat4 muzzleMatrix() const;
     // The world position of the hull's origin.
     glm::vec3 origin() const;
-    // The colour the whole tank is tinted with: (1 - health, health, 0),
+    // The colour the whole tank is tinted with: healthColour(health, palette),
     // unclamped (a wreck below 0 health goes beyond red).
     glm::vec3 tint() const;
 
     double health = 1.0; // alive while > 0
     bool active = false; // true only while its player drives and aims
+    HealthPalette palette = HealthPalette::GreenRed; // its tint's and health bar's colours
     std::shared_ptr<Gun> gun;
     std::shared_ptr<Turret> turret;
 };

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <utility>
 
-namespace {
 bool initialiseEnet()
 {
     static std::once_flag once;
@@ -16,7 +15,6 @@ bool initialiseEnet()
             std::atexit(enet_deinitialize);
     });
     return ready;
-}
 }
 
 EnetHost::EnetHost(const ENetAddress* address, std::size_t peers, std::size_t channels, std::size_t maximumPacket,

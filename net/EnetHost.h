@@ -31,6 +31,10 @@ private:
     ENetHost* host = nullptr;
 };
 
+// Initialises the ENet library once for the rest of the process; false when
+// it cannot.
+bool initialiseEnet();
+
 // Sends `bytes` to `peer` as one reliable packet on channel 0.
 void sendReliable(ENetPeer* peer, const std::vector<std::uint8_t>& bytes);
 

@@ -39,8 +39,17 @@ HostSession::HostSession(Match& match, std::uint16_t port, std::ostream& out, st
         return EnetHost(&address, PeerSlots, NetChannels, MaxPacketBytes, hostFailure(port),
                         HostIncomingBytesPerSecond);
     }())
+    , announcedName(machineName())
 {
+    discovery.attach(host.get());
+    announceAs(announcedName);
     out << "Waiting for player 2 on port " << host.port() << std::endl;
+}
+
+void HostSession::announceAs(const std::string& hostName)
+{
+    announcedName = hostName;
+    discovery.announce(announcedName, secondPeer == nullptr && !abandonedNow, int(spectatorCount()));
 }
 
 std::size_t HostSession::spectatorCount() const { return seated.size() - (secondPeer != nullptr ? 1 : 0); }
@@ -82,6 +91,7 @@ void HostSession::service(double dt)
             break;
         }
     }
+    announceAs(announcedName);
     for (Seated& s : seated)
         s.sinceRepair += dt;
     if (everJoined && secondPeer == nullptr && !abandonedNow) {

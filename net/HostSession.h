@@ -1,4 +1,5 @@
 #pragma once
+#include "net/Discovery.h"
 #include "net/EnetHost.h"
 #include "net/FieldHistory.h"
 #include "net/Message.h"
@@ -60,6 +61,10 @@ public:
     void runRules(double dt);
     // Disconnects everyone and sends what is still queued.
     void close();
+    // The name the session's answers to discovery queries carry (see
+    // DiscoveryResponder; this machine's name until set). Each service()
+    // brings their seat and spectator figures up to date.
+    void announceAs(const std::string& hostName);
 
     bool matchRuns() const { return playing; }
     // Follows matchRuns(); valid as long as the session.
@@ -98,6 +103,8 @@ private:
     std::ostream& out;
     std::ostream& errors;
     EnetHost host;
+    DiscoveryResponder discovery; // after `host`: it lets go of the host's intercept first
+    std::string announcedName;
     ENetPeer* secondPeer = nullptr;
     bool playing = false; // secondPeer is set
     std::vector<Seated> seated; // player 2 (when present) and the spectators

@@ -4,9 +4,10 @@
 #
 #   bash scripts/fuzz.sh [seconds]     seconds per target, default 20
 #
-# Builds the four targets of fuzz/ (fuzz_bitmap: the bitmap reader;
+# Builds the five targets of fuzz/ (fuzz_bitmap: the bitmap reader;
 # fuzz_heightgrid: the reader and the height-grid generator; fuzz_model: model
-# import; fuzz_message: the network message decoder) into build-fuzz/ (or
+# import; fuzz_message: the network message decoder; fuzz_discovery: the
+# discovery datagrams and the host's answering) into build-fuzz/ (or
 # $FUZZ_BUILD_DIR) with clang++. Each target first
 # replays its regression inputs, where there are any, then fuzzes from its
 # seed corpus (fuzz/corpus/<target>/; new inputs go to build-fuzz/corpus/,
@@ -15,9 +16,9 @@
 #
 # Regression inputs: fuzz_bitmap's are tests/gfx/fixtures/bitmap/ (each also
 # belongs in the regression table of tests/gfx/BitmapTest.cpp). No input has
-# broken fuzz_heightgrid, fuzz_model or fuzz_message yet, so their folders,
-# tests/robust/fixtures/heightgrid/, tests/robust/fixtures/model/ and
-# tests/net/fixtures/message/, do not
+# broken fuzz_heightgrid, fuzz_model, fuzz_message or fuzz_discovery yet, so
+# their folders, tests/robust/fixtures/heightgrid/, tests/robust/fixtures/model/,
+# tests/net/fixtures/message/ and tests/net/fixtures/discovery/, do not
 # exist: the first such input creates its folder, and this script replays it
 # from then on.
 set -euo pipefail
@@ -28,7 +29,7 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBRIMVOLLEY_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_bitmap fuzz_heightgrid fuzz_model fuzz_message -j"$(nproc)"
+cmake --build "$build" --target fuzz_bitmap fuzz_heightgrid fuzz_model fuzz_message fuzz_discovery -j"$(nproc)"
 
 run_target() {
   local target=$1 corpus=$2 regressions=$3
@@ -61,3 +62,4 @@ run_target fuzz_heightgrid "$root/fuzz/corpus/heightgrid" "$root/tests/robust/fi
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
   run_target fuzz_model "$root/fuzz/corpus/model" "$root/tests/robust/fixtures/model"
 run_target fuzz_message "$root/fuzz/corpus/message" "$root/tests/net/fixtures/message"
+run_target fuzz_discovery "$root/fuzz/corpus/discovery" "$root/tests/net/fixtures/discovery"

@@ -12,6 +12,7 @@ packages=(
   libopenal-dev libsndfile1-dev sox
   dpkg-dev desktop-file-utils man-db
   libenet-dev iproute2
+  libtomlplusplus-dev lintian
 )
 
 missing=()

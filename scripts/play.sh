@@ -4,6 +4,8 @@
 #   bash scripts/play.sh           full screen at 60 Hz
 #   bash scripts/play.sh fauto     full screen at the monitor's own rate
 # Options beginning with "--" pass through too, e.g.
+#   bash scripts/play.sh --menu                      the title menu, full screen
+#   bash scripts/play.sh --menu window               the title menu in a window
 #   bash scripts/play.sh window --host               host a network match
 #   bash scripts/play.sh window --join=ADDRESS       join it
 set -euo pipefail

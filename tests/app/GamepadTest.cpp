@@ -3,14 +3,19 @@
 // reaching the rules through the same seam as the keyboard's.
 #include "app/GamepadInput.h"
 #include "app/GamepadKeys.h"
+#include "game/Bullet.h"
 #include "game/Match.h"
 #include "game/TurnInput.h"
+#include "support/GameWorld.h"
 #include "support/KeySets.h"
+#include "support/MatchScript.h"
 #include "tools/scripted/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <set>
+#include <utility>
 #include <sstream>
 #include <string>
 
@@ -130,8 +135,8 @@ TEST(GamepadInput, PadsPlayTheTurnsOfTheirSeats)
         {"one pad, player 2's turn", {0}, 0, GLFW_KEY_W, 1, true, true},
         {"first of two, its turn", {0, 3}, 0, GLFW_KEY_SPACE, 0, true, true},
         {"first of two, the other's turn", {0, 3}, 0, GLFW_KEY_SPACE, 1, true, false},
-        {"second of two, its turn", {3, 0}, 3, GLFW_KEY_ENTER, 1, true, true},
-        {"second of two, the other's turn", {3, 0}, 3, GLFW_KEY_ENTER, 0, true, false},
+        {"second plugged in (the lower id), its turn", {3, 0}, 0, GLFW_KEY_ENTER, 1, true, true},
+        {"second plugged in (the lower id), the other's turn", {3, 0}, 0, GLFW_KEY_ENTER, 0, true, false},
         {"second of two, camera key in the other's turn", {0, 3}, 3, GLFW_KEY_UP, 0, true, true},
         {"second of two, keys card in the other's turn", {0, 3}, 3, GLFW_KEY_H, 0, true, true},
         {"third of three, player 1's turn", {0, 1, 2}, 2, GLFW_KEY_L, 0, true, true},
@@ -181,8 +186,11 @@ TEST(GamepadInput, UnpluggingReleasesEveryKeyThePadHeld)
     EXPECT_FALSE(rig.pads.connected(0));
     EXPECT_FALSE(rig.seam.keyDown(GLFW_KEY_SPACE));
     EXPECT_FALSE(rig.seam.keyDown(GLFW_KEY_UP));
-    // The pad left now plays every turn, player 1's too.
+    // The pad left keeps player 2's seat: player 1's tank is not handed to it.
+    EXPECT_FALSE(rig.seam.keyDown(GLFW_KEY_W));
+    rig.match.current = 1;
     EXPECT_TRUE(rig.seam.keyDown(GLFW_KEY_W));
+    rig.match.current = 0;
 
     rig.pads.hold(0, keysOf({GLFW_KEY_SPACE})); // a pad that is gone holds nothing
     EXPECT_FALSE(rig.seam.keyDown(GLFW_KEY_SPACE));
@@ -190,7 +198,8 @@ TEST(GamepadInput, UnpluggingReleasesEveryKeyThePadHeld)
 
     rig.pads.connect(0, "Pad One"); // plugged in again: holds nothing until it is read
     EXPECT_FALSE(rig.seam.keyDown(GLFW_KEY_SPACE));
-    EXPECT_FALSE(rig.seam.keyDown(GLFW_KEY_W)); // seated again: Pad Two plays player 2's turns
+    EXPECT_EQ(rig.pads.seatOf(0), 0) << "back in its own seat";
+    EXPECT_FALSE(rig.seam.keyDown(GLFW_KEY_W)); // Pad Two still plays player 2's turns only
 
     EXPECT_EQ(rig.console.str(), "Gamepad connected: Pad One\n"
                                  "Gamepad connected: Pad Two\n"
@@ -211,4 +220,112 @@ TEST(GamepadInput, TheComputersTurnsIgnoreThePadLikeTheKeyboard)
     EXPECT_FALSE(rig.seam.keyDown(GLFW_KEY_W));   // the computer's turn: its keys only
     EXPECT_TRUE(rig.seam.keyDown(GLFW_KEY_J));
     EXPECT_TRUE(rig.seam.keyDown(GLFW_KEY_LEFT)); // the camera still flies
+}
+
+TEST(GamepadInput, PadsKeepTheirSeatsByIdentityNotByRank)
+{
+    // A script of plugs: "+ID KIND" plugs a pad of KIND (its GUID and name)
+    // in as joystick ID, "-ID" unplugs joystick ID. Then each listed
+    // joystick's seat (0 player 1, 1 player 2, -1 none).
+    struct Plug {
+        char op;
+        int id;
+        const char* kind = "";
+    };
+    struct Case {
+        const char* name;
+        std::initializer_list<Plug> plugs;
+        std::initializer_list<std::pair<int, int>> seats; // joystick id, seat
+    };
+    const Case cases[] = {
+        {"in the order plugged in, not by id", {{'+', 3, "a"}, {'+', 0, "b"}}, {{3, 0}, {0, 1}}},
+        {"player 1's pad unplugged: player 2 keeps its seat", {{'+', 0, "a"}, {'+', 1, "b"}, {'-', 0}}, {{1, 1}}},
+        {"back under another id, into its old seat",
+         {{'+', 0, "a"}, {'+', 1, "b"}, {'-', 0}, {'-', 1}, {'+', 0, "b"}, {'+', 1, "a"}}, {{0, 1}, {1, 0}}},
+        {"two of a kind: the one back takes the free seat of its kind",
+         {{'+', 0, "x"}, {'+', 1, "x"}, {'-', 0}, {'+', 2, "x"}}, {{1, 1}, {2, 0}}},
+        {"two of a kind, both back: in the order of their seats",
+         {{'+', 0, "x"}, {'+', 1, "x"}, {'-', 1}, {'-', 0}, {'+', 4, "x"}, {'+', 2, "x"}}, {{4, 0}, {2, 1}}},
+        {"a third pad has no seat", {{'+', 0, "a"}, {'+', 1, "b"}, {'+', 2, "c"}}, {{2, -1}}},
+        {"a new pad takes the seat of one away; that one, back, has none",
+         {{'+', 0, "a"}, {'+', 1, "b"}, {'-', 0}, {'+', 2, "c"}, {'+', 0, "a"}}, {{2, 0}, {1, 1}, {0, -1}}},
+        {"a seat never had goes to a new pad before one that is away",
+         {{'+', 0, "a"}, {'-', 0}, {'+', 1, "b"}, {'+', 0, "a"}}, {{1, 1}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PadRig rig;
+        for (const Plug& p : c.plugs) {
+            if (p.op == '+')
+                rig.pads.connect(p.id, std::string("Pad ") + p.kind, std::string("guid-") + p.kind);
+            else
+                rig.pads.disconnect(p.id);
+        }
+        for (const auto& [id, seat] : c.seats)
+            EXPECT_EQ(rig.pads.seatOf(id), seat) << "joystick " << id;
+    }
+}
+
+TEST(GamepadInput, AJoystickWithoutMappingIsNamedOnceWhileItStays)
+{
+    PadRig rig;
+    for (int frame = 0; frame < 3; ++frame)
+        rig.pads.unmapped(2, "Odd Stick", "0300abcd");
+    rig.pads.unmapped(2, {}, {}); // unplugged
+    rig.pads.unmapped(2, "Odd Stick", "0300abcd");
+    EXPECT_EQ(rig.console.str(), "Joystick without a gamepad mapping: Odd Stick (0300abcd)\n"
+                                 "Joystick without a gamepad mapping: Odd Stick (0300abcd)\n");
+}
+
+TEST(GamepadInput, AnUnpluggedPadsChargeIsDroppedNotFired)
+{
+    // The real rules on the flat map: pad 0 charges in player 1's turn and is
+    // unplugged while it holds fire.
+    struct Case {
+        const char* name;
+        bool keyboardHoldsFire; // the keyboard holds fire as well
+        bool secondPadUnplugged; // the pad unplugged is player 2's, not the charging one
+        bool launched;
+    };
+    for (const Case& c : {Case{"the pad alone charged: dropped", false, false, false},
+                          Case{"the keyboard charges on: launched at its release", true, false, true},
+                          Case{"another seat's pad unplugged: the charge goes on", false, true, true}}) {
+        SCOPED_TRACE(c.name);
+        GameWorld world;
+        flatMap(world, 0.5f, 0.4f);
+        world.addTank({-3.0f, 0.0f, 0.5f}, 180.0f);
+        world.addTank({3.0f, 0.0f, 0.5f});
+        world.startMatch();
+        std::ostringstream console;
+        GamepadInput pads(&world.input, console);
+        TurnInput seam(&pads);
+        world.scene.input = &seam;
+        pads.follow(world.match.get());
+        seam.follow(world.match.get());
+        pads.connect(0, "Pad One", "guid-a");
+        pads.connect(1, "Pad Two", "guid-b");
+
+        pads.hold(0, keysOf({GLFW_KEY_SPACE}));
+        const std::set<int> keyboard = c.keyboardHoldsFire ? std::set<int>{GLFW_KEY_SPACE} : std::set<int>{};
+        world.frames(10, 0.02, keyboard);
+        ASSERT_TRUE(world.match->shell && !world.match->shell->launched) << "charging";
+        pads.disconnect(c.secondPadUnplugged ? 1 : 0);
+        int launches = 0;
+        for (int frame = 0; frame < 10; ++frame) {
+            world.frames(1, 0.02, frame < 5 ? keyboard : std::set<int>{});
+            if (frame == 5 && c.secondPadUnplugged)
+                pads.hold(0, KeySet()); // the charging pad lets go
+            for (const MatchEvent& e : world.match->events)
+                launches += e.kind == MatchEvent::Kind::Launch ? 1 : 0;
+        }
+        EXPECT_EQ(launches, c.launched ? 1 : 0);
+        EXPECT_EQ(world.match->current, 0u) << "still player 1's turn";
+        if (!c.launched) {
+            EXPECT_FALSE(world.match->shell) << "the charging shell is gone";
+            world.frames(5, 0.02, {GLFW_KEY_SPACE}); // the keyboard may fire anew
+            world.frames(1, 0.02);
+            ASSERT_TRUE(world.match->shell);
+            EXPECT_TRUE(world.match->shell->launched);
+        }
+    }
 }

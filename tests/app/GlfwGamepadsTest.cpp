@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +33,61 @@ TEST(GlfwGamepads, MappingsFileIsOptionalButMustBeReadable)
         EXPECT_STREQ(error.what(), "Could not open file");
     }
     std::filesystem::remove_all(folder);
+}
+
+TEST(GlfwGamepads, RefusedMappingLinesAndUnreadablePlayerFilesSayOneLine)
+{
+    const std::string folder = makeTempDir("brimvolley-pads-");
+    const std::string good = "03000000ba5e0000ba5e000000000000,Made-up Pad,a:b0,b:b1,platform:Linux,\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string line; // what `errors` says after the path; empty: nothing
+    };
+    const Case cases[] = {
+        {"all good", good, ""},
+        {"one bad line", good + "0300000000000000000000000000000,Short Guid,a:b0,\n", ": 1 line refused, "},
+        {"two bad lines", "03000000ba5e0000ba5e0000000000012,Long Guid,a:b0,\n" + good
+                              + "0300000000000000000000000000000,Short Guid,a:b0,\n",
+         ": 2 lines refused, the first: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = folder + "/mappings.txt";
+        std::ofstream(file) << c.text;
+        std::ostringstream errors;
+        EXPECT_NO_THROW(loadGamepadMappings(file, errors));
+        const std::string said = errors.str();
+        if (c.line.empty()) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(said.rfind("Gamepad mappings in " + file + c.line, 0), 0u) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+    }
+
+    // The player's own file: never a start-up failure, one line instead.
+    std::ostringstream errors;
+    addPlayerGamepadMappings(folder, errors);
+    EXPECT_EQ(errors.str(), "Gamepad mappings in " + folder + ": Could not open file\n");
+    errors.str("");
+    addPlayerGamepadMappings(folder + "/none.txt", errors);
+    EXPECT_EQ(errors.str(), "") << "a missing file of its own is no problem";
+    addPlayerGamepadMappings(folder + "/none.txt", errors, true);
+    EXPECT_EQ(errors.str(), "Gamepad mappings in " + folder + "/none.txt: no such file\n");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(GlfwGamepads, ThePlayersMappingsFileFollowsXdgConfigHome)
+{
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string keep = saved != nullptr ? saved : "";
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(userGamepadMappingsPath(), "/cfg/brimvolley/gamecontrollerdb.txt");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(userGamepadMappingsPath(), std::string(std::getenv("HOME")) + "/.config/brimvolley/gamecontrollerdb.txt");
+    if (saved != nullptr)
+        setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
 }
 
 TEST(GlfwGamepads, PollWithoutPadsConnectsNothing)

@@ -162,6 +162,7 @@ struct BarCase {
     double health;
     float fraction;
     glm::vec3 color;
+    HealthPalette palette = HealthPalette::GreenRed;
 };
 
 TEST(HealthBar, FillsAndTintsLikeTheTank)
@@ -171,10 +172,16 @@ TEST(HealthBar, FillsAndTintsLikeTheTank)
         {1.0, 1.0f, {0.0f, 1.0f, 0.0f}},   {0.25, 0.25f, {0.75f, 0.25f, 0.0f}}, {0.5, 0.5f, {0.5f, 0.5f, 0.0f}},
         {0.0, 0.0f, {1.0f, 0.0f, 0.0f}},   {-1.0, 0.0f, {1.0f, 0.0f, 0.0f}},    {1.5, 1.0f, {0.0f, 1.0f, 0.0f}},
         {nan, 0.0f, {0.0f, 0.0f, 0.0f}},
+        // The colour-blind palette: blue intact, orange destroyed, clamped the same way.
+        {1.0, 1.0f, {0.0f, 0.447f, 0.698f}, HealthPalette::BlueOrange},
+        {0.0, 0.0f, {0.902f, 0.624f, 0.0f}, HealthPalette::BlueOrange},
+        {0.5, 0.5f, {0.451f, 0.5355f, 0.349f}, HealthPalette::BlueOrange},
+        {-1.0, 0.0f, {0.902f, 0.624f, 0.0f}, HealthPalette::BlueOrange},
+        {2.0, 1.0f, {0.0f, 0.447f, 0.698f}, HealthPalette::BlueOrange},
     };
     for (const BarCase& c : cases) {
         SCOPED_TRACE(c.health);
-        const HudBar bar = healthBar(c.health);
+        const HudBar bar = healthBar(c.health, c.palette);
         EXPECT_FLOAT_EQ(bar.fraction, c.fraction);
         EXPECT_FLOAT_EQ(bar.color.r, c.color.r);
         EXPECT_FLOAT_EQ(bar.color.g, c.color.g);
@@ -194,6 +201,14 @@ TEST_F(HudModelTest, CarriesEachTanksHealthBarAndLabel)
     EXPECT_FLOAT_EQ(h.tanks[0].health.color.r, 0.75f);
     EXPECT_FLOAT_EQ(h.tanks[1].health.fraction, 0.0f);
     EXPECT_FLOAT_EQ(h.tanks[1].health.color.r, 1.0f);
+
+    // A tank's palette colours its bar as it colours its tint.
+    match.tanks[0]->palette = HealthPalette::BlueOrange;
+    const HudModel blue = hud();
+    EXPECT_FLOAT_EQ(blue.tanks[0].health.color.b, match.tanks[0]->tint().b);
+    EXPECT_FLOAT_EQ(blue.tanks[0].health.color.r, match.tanks[0]->tint().r);
+    EXPECT_FLOAT_EQ(blue.tanks[0].health.color.b, 0.25f * 0.698f);
+    EXPECT_FLOAT_EQ(blue.tanks[1].health.color.r, 1.0f) << "the other tank keeps the game's own colours";
 }
 
 

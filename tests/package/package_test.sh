@@ -4,7 +4,11 @@
 # folder and checks what it holds: every file in its place and nothing
 # else, the assets as in the tree, the font's link, the icons, a valid
 # desktop entry, the dependencies found from the binaries, and a manual
-# page that says what --help says. Exits 77 (skipped) without dpkg-deb.
+# page that says what --help says. Then installs this build to other
+# prefixes with `cmake --install` (the command, the font's link, the desktop
+# entry and the manual page follow the prefix), and runs lintian on the .deb
+# that scripts/package.sh builds (the release build with Debian's flags): no
+# error and no warning. Exits 77 (skipped) without dpkg-deb.
 set -euo pipefail
 build=$1
 source=$2
@@ -70,7 +74,7 @@ done
 
 desktop="$root/usr/share/applications/brimvolley.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=brimvolley window' "$desktop" || fail "the desktop entry does not start brimvolley"
+grep -qx 'Exec=/usr/games/brimvolley --menu' "$desktop" || fail "the desktop entry does not start /usr/games/brimvolley --menu"
 grep -qx 'Icon=brimvolley' "$desktop" || fail "the desktop entry names another icon"
 grep -q '^Categories=.*Game;' "$desktop" || fail "the desktop entry is not in category Game"
 
@@ -100,6 +104,55 @@ while IFS= read -r line; do
   done
 done <<<"$help"
 [ "$checked" -gt 40 ] || fail "only $checked parts of --help were compared"
+
+# Other prefixes: one outside /usr (absolute font link) and /usr/local
+# staged through DESTDIR (relative link), each a working command.
+for case in "$scratch/prefix:" "/usr/local:$scratch/staged"; do
+  prefix=${case%%:*}
+  destdir=${case#*:}
+  DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
+    { cat "$scratch/install.log"; fail "cmake --install --prefix $prefix"; continue; }
+  top=$destdir$prefix
+  command=$top/games/brimvolley
+  grep -q "cd \"$prefix/share/games/brimvolley/shader\"" "$command" || fail "$prefix: the command starts elsewhere"
+  grep -q "exec \"$prefix/lib/games/brimvolley/brimvolley\"" "$command" || fail "$prefix: the command runs another game"
+  if [ -z "$destdir" ]; then
+    out=$(env -u DISPLAY "$command" --version) || fail "$prefix: the installed command exits with $?"
+    [ "$out" = "brimvolley $version" ] || fail "$prefix: the installed command printed '$out'"
+  fi
+  font=$top/share/games/brimvolley/texture/fonts/DejaVuSans-Bold.ttf
+  link=$(readlink "$font" || true)
+  # Resolved where it is installed to, without DESTDIR.
+  target=$link
+  [[ "$link" == /* ]] || target=$prefix/share/games/brimvolley/texture/fonts/$link
+  [ "$(realpath -m "$target")" = \
+    /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf ] || fail "$prefix: the font link points to '$link'"
+  if [ -n "$destdir" ]; then
+    [[ "$link" != /* ]] || fail "$prefix: the font link is absolute within /usr: $link"
+  fi
+  grep -qx "Exec=$prefix/games/brimvolley --menu" "$top/share/applications/brimvolley.desktop" ||
+    fail "$prefix: the desktop entry runs $(grep ^Exec "$top/share/applications/brimvolley.desktop")"
+  zcat "$top/share/man/man6/brimvolley.6.gz" | grep -q "$prefix/share/games/brimvolley/shader/" ||
+    fail "$prefix: the manual page names other files"
+done
+
+# lintian on the package as scripts/package.sh builds it (with this build's
+# compiler launcher, so a compiler cache serves it).
+launcher=$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$build/CMakeCache.txt")
+release=$build/package-release
+if CMAKE_ARGS=${launcher:+-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher} PACKAGE_DIR=$release \
+    bash "$source/scripts/package.sh" >"$scratch/package.log" 2>&1; then
+  if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning "$release/brimvolley_${version}_amd64.deb" >"$scratch/lintian.log" 2>&1 ||
+      { cat "$scratch/lintian.log"; fail "lintian reports errors or warnings"; }
+    ! grep -E '^[EW]: ' "$scratch/lintian.log" || fail "lintian's report holds errors or warnings"
+  else
+    fail "lintian is missing after scripts/package.sh (scripts/install-deps.sh installs it)"
+  fi
+else
+  tail -n 30 "$scratch/package.log"
+  fail "scripts/package.sh"
+fi
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "package $(basename "$deb"): $(cd "$root" && find . ! -type d | wc -l) files, all checked"

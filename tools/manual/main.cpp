@@ -59,6 +59,11 @@ void writeManual(std::ostream& out, const std::string& assets)
     item(out, assets + "/sound/", "the sounds");
     item(out, assets + "/gamecontrollerdb.txt",
          "more gamepad mappings in SDL's format, added to GLFW's own when the file is there");
+    item(out, "$XDG_CONFIG_HOME/brimvolley/gamecontrollerdb.txt",
+         "the player's own gamepad mappings, added after those above (~/.config/brimvolley/ when "
+         "XDG_CONFIG_HOME is not set)");
+    item(out, "$XDG_CONFIG_HOME/brimvolley/settings.toml",
+         "the settings the title menu keeps (brimvolley --menu); the game without --menu reads none");
     out << ".PP\nThe game reads its assets as ../shader/, ../texture/ and ../sound/ from the folder it runs in.\n";
     out << ".SH EXIT STATUS\n";
     item(out, "0", "the game ended (a winner, a draw, Escape or the window closed), or --help or --version "

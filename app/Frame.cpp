@@ -1,6 +1,5 @@
 #include "app/Frame.h"
 
-#include "app/ComputerControl.h"
 #include "app/DamageNumbers.h"
 #include "app/DisplayOptions.h"
 #include "app/KeysCard.h"
@@ -44,14 +43,14 @@ Frame::Frame(World& world)
     : world(&world)
     , scene(world.scene())
     , match(world.match())
-    , computer(&world.computer())
+    , rules(scene, match, &world.computer())
 {
 }
 
 Frame::Frame(Scene& scene, Match& match, ComputerControl* computer)
     : scene(scene)
     , match(match)
-    , computer(computer)
+    , rules(scene, match, computer)
 {
 }
 
@@ -70,19 +69,13 @@ GLenum Frame::run(double dt, bool draw)
         step(ClearStep, [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
     if (gl)
         step(DisplayOptionsStep, [&] { world->displayOptions().update(dt); });
-    if (computer != nullptr)
-        step(ComputerStep, [&] { computer->update(dt); });
-    step(MatchStep, [&] {
-        if (matchStep)
-            matchStep(dt);
-        else
-            match.update(dt);
-    });
+    rules.think(dt);
+    rules.playRules(dt);
     if (gl)
         step(EffectsStep, [&] { world->effects().follow(match.events); });
     if (gl)
         step(FeedbackStep, [&] { followMatch(*world, match, *scene.input, dt); });
-    step(SceneUpdateStep, [&] { scene.update(dt); });
+    rules.moveScene(dt);
     if (gl)
         step(SoundStep, [&] { world->sounds().update(dt); });
     if (drawing)

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/RulesFrame.h"
 #include "gfx/Gl.h"
 
 #include <functional>
@@ -9,14 +10,12 @@ class Scene;
 class World;
 
 // The steps of one frame, in the order Frame::run takes them, by the names a
-// RenderProbe sees (Scene::probe).
+// RenderProbe sees (Scene::probe); ComputerStep, MatchStep and
+// SceneUpdateStep are the rules' steps (RulesFrame).
 inline constexpr char ClearStep[] = "clear";                    // colour and depth of the window
 inline constexpr char DisplayOptionsStep[] = "display-options"; // the function keys
-inline constexpr char ComputerStep[] = "computer";              // its switch keys, its players' keys
-inline constexpr char MatchStep[] = "match";                    // the rules: turns, shots, strikes
 inline constexpr char EffectsStep[] = "effects";                // the strike effects follow the match's events
 inline constexpr char FeedbackStep[] = "feedback";              // shot trails, damage figures, keys card
-inline constexpr char SceneUpdateStep[] = "scene-update";       // every object, in list order
 inline constexpr char SoundStep[] = "sound";                    // what the players hear now
 inline constexpr char SceneRenderStep[] = "scene-render";       // the shadow pass, then the lit pass
 inline constexpr char OverlayStep[] = "overlay";                // the read-out over the picture
@@ -42,10 +41,10 @@ public:
     // feedback, sounds and overlay), which must outlive the frame. Needs the
     // GL context current whenever run() is called.
     explicit Frame(World& world);
-    // The rules' steps only, over parts that a test built without GL: the
-    // ComputerControl update when `computer` is given, the Match update, then
-    // the Scene update. No other step runs, so run() needs no context. All
-    // must outlive the frame.
+    // The rules' steps only (RulesFrame::run), over parts that a test built
+    // without GL: the ComputerControl update when `computer` is given, the
+    // Match update, then the Scene update. No other step runs, so run() needs
+    // no context. All must outlive the frame.
     Frame(Scene& scene, Match& match, ComputerControl* computer = nullptr);
 
     // One frame with step `dt` in seconds. With `draw` false the clear, the
@@ -58,7 +57,7 @@ public:
     // Match::update: a network match's host holds its rules while player 2
     // is away, and the joining side applies what the host sent. Empty: the
     // rules again.
-    void replaceMatchStep(std::function<void(double)> step) { matchStep = std::move(step); }
+    void replaceMatchStep(std::function<void(double)> step) { rules.replaceMatchStep(std::move(step)); }
 
 private:
     // Runs `work` as the step `name`, marked for the scene's probe.
@@ -67,6 +66,5 @@ private:
     World* world = nullptr; // null for a rules-only frame
     Scene& scene;
     Match& match;
-    ComputerControl* computer = nullptr;
-    std::function<void(double)> matchStep;
+    RulesFrame rules; // the computer, match and scene steps
 };

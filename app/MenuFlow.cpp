@@ -1,6 +1,6 @@
 #include "app/MenuFlow.h"
 
-#include "app/ComputerControl.h"
+#include "game/ComputerControl.h"
 #include "app/DisplayOptions.h"
 #include "app/Frame.h"
 #include "app/KeyGate.h"

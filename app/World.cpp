@@ -1,7 +1,7 @@
 #include "app/World.h"
 
 #include "app/AssemblyObserver.h"
-#include "app/ComputerControl.h"
+#include "game/ComputerControl.h"
 #include "app/DamageNumbers.h"
 #include "app/DisplayOptions.h"
 #include "app/FontAtlas.h"

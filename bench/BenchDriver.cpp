@@ -409,6 +409,11 @@ void writeTargets(std::ostream& out, const StartupResults* startup, const std::v
                 thinking.mean * Ms, thinking.mean * Ms < ComputerMeanTargetMs, "ms");
             row("the computer's thinking, longest frame" + level, "< " + fixed(ComputerPeakTargetMs, 1) + " ms",
                 thinking.max * Ms, thinking.max * Ms < ComputerPeakTargetMs, "ms");
+            const Summary whole = summarize(valuesOf(s, "computer.whole-search"));
+            if (whole.count > 0)
+                out << "| the computer's whole shot search in one late frame, longest" << level << " | – | "
+                    << fixed(whole.max * Ms, 3) << " ms in " << fixed(summarize(valuesOf(s, "computer.whole-search.flights")).max, 0)
+                    << " flights | – |\n";
         }
         if (s.name == "menu") {
             const SituationResults* idle = nullptr;

@@ -1,8 +1,8 @@
 #include "bench/FrameBench.h"
 
-#include "app/ComputerControl.h"
+#include "game/ComputerControl.h"
 #include "app/Frame.h"
-#include "app/GlobalGlState.h"
+#include "gfx/GlobalGlState.h"
 #include "app/Overlay.h"
 #include "app/TitleMenu.h"
 #include "app/World.h"
@@ -16,6 +16,7 @@
 #include "game/Bullet.h"
 #include "game/Match.h"
 #include "game/MatchEvent.h"
+#include "game/ShotSearch.h"
 #include "game/Tank.h"
 #include "game/Terrain.h"
 #include "gfx/Gl.h"
@@ -33,6 +34,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -319,10 +321,29 @@ public:
             titleMenu = std::make_unique<TitleMenu>();
             world.overlay().showMenu(&shownMenu);
         }
+        if (situation.computer)
+            timeWholeSearch();
         if (situation.lookUp) // the camera keeps its view until its keys or buttons move it
             world.camera().view = glm::lookAt(SkyEye, SkyEye + SkyAhead, glm::vec3(0.0f, 0.0f, 1.0f));
         if (world.scene().getObject(0).get() != world.scene().sun)
             throw std::runtime_error("the sun is not first in the scene");
+    }
+
+    // The computer's costliest frame: from GiveUpSeconds on it finishes its
+    // shot search within one frame. Times a whole search, begun in that
+    // frame, from each tank at the other one where they stand at the start.
+    void timeWholeSearch()
+    {
+        const Match& match = world.match();
+        for (std::size_t shooter = 0; shooter < match.tanks.size(); ++shooter) {
+            const Tank& tank = *match.tanks[shooter];
+            const Tank& target = *match.tanks[(shooter + 1) % match.tanks.size()];
+            const double t0 = monotonicSeconds();
+            ShotSearch search(tank.muzzleMatrix(), glm::vec2(tank.origin()), glm::vec2(target.origin()));
+            search.advance(std::numeric_limits<int>::max(), world.ground());
+            put("computer.whole-search", monotonicSeconds() - t0);
+            put("computer.whole-search.flights", search.flights());
+        }
     }
 
     void warmUpFrame()

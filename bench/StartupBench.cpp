@@ -2,7 +2,7 @@
 
 #include "app/AssemblyObserver.h"
 #include "app/Frame.h"
-#include "app/GlobalGlState.h"
+#include "gfx/GlobalGlState.h"
 #include "app/World.h"
 #include "bench/BenchWindow.h"
 #include "bench/Clock.h"

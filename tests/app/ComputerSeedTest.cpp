@@ -1,6 +1,6 @@
 // The seed the game's world gives its computer players: the clock's, new for
 // every build, unless one is given; a given one reaches every player.
-#include "app/ComputerControl.h"
+#include "game/ComputerControl.h"
 #include "app/World.h"
 #include "game/Match.h"
 #include "tools/scripted/ScriptedInput.h"

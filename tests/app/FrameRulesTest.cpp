@@ -3,7 +3,7 @@
 // process has none).
 #include "FrameLog.h"
 
-#include "app/ComputerControl.h"
+#include "game/ComputerControl.h"
 #include "app/Frame.h"
 #include "game/HeightField.h"
 #include "game/Match.h"

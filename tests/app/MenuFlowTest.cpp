@@ -2,7 +2,7 @@
 // a new match on the same world, the ways to play, the result screen with
 // its score and Play again, the pause menu.
 #include "app/CommandLine.h"
-#include "app/ComputerControl.h"
+#include "game/ComputerControl.h"
 #include "app/DisplayOptions.h"
 #include "app/KeyGate.h"
 #include "app/MenuFlow.h"

@@ -57,7 +57,7 @@ ComputerGame::~ComputerGame()
 
 void ComputerGame::dropControl()
 {
-    w.rules = std::make_unique<Frame>(w.scene, *w.match);
+    w.rules = std::make_unique<RulesFrame>(w.scene, *w.match);
     control.reset();
 }
 
@@ -88,7 +88,7 @@ void ComputerGame::start(const std::vector<unsigned>& computerPlayers, const Com
     w.startMatch();
     input.follow(w.match.get());
     control = std::make_unique<ComputerControl>(*w.match, *w.ground, w.water.get(), input, lines, settings);
-    w.rules = std::make_unique<Frame>(w.scene, *w.match, control.get());
+    w.rules = std::make_unique<RulesFrame>(w.scene, *w.match, control.get());
     for (const unsigned player : computerPlayers) {
         control->setComputer(player, level);
         control->computerPlayer(player).setSkill(settings.skill);

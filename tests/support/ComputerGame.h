@@ -5,7 +5,7 @@
 // log of every shot and of where each tank stood.
 #include "support/GameWorld.h"
 
-#include "app/ComputerControl.h"
+#include "game/ComputerControl.h"
 #include "game/TurnInput.h"
 
 #include <glm/vec2.hpp>

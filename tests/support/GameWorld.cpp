@@ -88,7 +88,7 @@ void GameWorld::startMatch()
     for (const auto& tank : tanks)
         match->addTank(tank);
     match->start();
-    rules = std::make_unique<Frame>(scene, *match);
+    rules = std::make_unique<RulesFrame>(scene, *match);
 }
 
 void GameWorld::frames(int count, double dt, const std::set<int>& keys)

@@ -2,8 +2,9 @@
 // A GL-free world for the game-rule tests: scripted keys, a Scene, a ground
 // and a water Terrain built from synthetic height grids (no meshes, no
 // programs), tanks assembled the way the world assembly assembles them, and
-// the game's own Frame in its rules-only form (Match first, then the Scene).
-#include "app/Frame.h"
+// the game's own rules steps (RulesFrame: the computer, the Match, then the
+// Scene).
+#include "game/RulesFrame.h"
 #include "game/Gun.h"
 #include "game/Match.h"
 #include "game/Tank.h"
@@ -67,7 +68,7 @@ struct GameWorld {
     std::shared_ptr<Terrain> water;
     std::vector<std::shared_ptr<Tank>> tanks;
     std::unique_ptr<Match> match;
-    std::unique_ptr<Frame> rules; // the loop body's rules steps, made by startMatch
+    std::unique_ptr<RulesFrame> rules; // the loop body's rules steps, made by startMatch
 
     // Frame log, counted from 1: every change of `current` and the frame that
     // decided the match (0 while undecided).

@@ -1,6 +1,6 @@
 #include "support/LiveWorld.h"
 
-#include "app/GlobalGlState.h"
+#include "gfx/GlobalGlState.h"
 #include "gfx/Gl.h"
 #include "support/GlContext.h"
 

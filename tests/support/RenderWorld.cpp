@@ -1,6 +1,6 @@
 #include "support/RenderWorld.h"
 
-#include "app/GlobalGlState.h"
+#include "gfx/GlobalGlState.h"
 #include "gfx/Gl.h"
 #include "tools/support/BmpWriter.h"
 #include "tools/support/WriteFile.h"

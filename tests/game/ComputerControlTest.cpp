@@ -2,7 +2,7 @@
 // taking over or handing back a turn in the middle of it.
 #include "support/ComputerGame.h"
 
-#include "app/ComputerControl.h"
+#include "game/ComputerControl.h"
 #include "scene/Keys.h"
 
 #include <gtest/gtest.h>

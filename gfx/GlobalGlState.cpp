@@ -1,4 +1,4 @@
-#include "app/GlobalGlState.h"
+#include "gfx/GlobalGlState.h"
 
 #include "gfx/Gl.h"
 

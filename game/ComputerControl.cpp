@@ -1,6 +1,5 @@
-#include "app/ComputerControl.h"
+#include "game/ComputerControl.h"
 
-#include "app/DisplayOptions.h"
 #include "game/Match.h"
 #include "game/TurnInput.h"
 
@@ -95,9 +94,9 @@ void ComputerControl::setComputer(unsigned player, bool plays)
 
 void ComputerControl::update(double dt)
 {
-    if (keyCooldown < DisplayOptions::KeyCooldown)
+    if (keyCooldown < KeyCooldown)
         keyCooldown += dt;
-    if (keyCooldown >= DisplayOptions::KeyCooldown) {
+    if (keyCooldown >= KeyCooldown) {
         for (const auto& [key, player] : {std::pair{SecondPlayerKey, 1u}, std::pair{FirstPlayerKey, 0u}}) {
             if (input.keyDown(key)) {
                 setComputer(player, nextLevel(computerLevel(player)));

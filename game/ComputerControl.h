@@ -17,7 +17,8 @@ struct HeightField;
 // person (person, easy, normal, hard, person, ...), X does the same for player
 // 1; with both on the computer plays itself. The keys are read as held, like
 // the function keys: the first of them found held (C first) acts, and every
-// switch starts a DisplayOptions::KeyCooldown in which neither acts again.
+// switch starts a KeyCooldown (as long as the function keys' cooldown) in
+// which neither acts again.
 // Each switch writes one line to `out`: "Player N: computer (LEVEL)" (LEVEL
 // as levelName says) or "Player N: person".
 //
@@ -30,6 +31,7 @@ class ComputerControl {
 public:
     static constexpr int SecondPlayerKey = GLFW_KEY_C;
     static constexpr int FirstPlayerKey = GLFW_KEY_X;
+    static constexpr double KeyCooldown = 0.5; // seconds between switches
 
     // One computer player per tank the match holds now; the match, the
     // heights (`water` may be null) and the input must outlive the control.

@@ -199,7 +199,10 @@ void RawPeer::send(const std::vector<std::uint8_t>& bytes)
 
 void RawPeer::flood(const std::vector<std::uint8_t>& bytes, int count)
 {
-    for (int k = 0; k < count; ++k)
-        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED));
+    for (int k = 0; k < count; ++k) {
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED);
+        if (packet != nullptr && enet_peer_send(peer, 0, packet) != 0) // refused (the host sent this peer away): still ours
+            enet_packet_destroy(packet);
+    }
     enet_host_flush(host.get());
 }

@@ -77,7 +77,7 @@ TEST(CommandLineTest, RefusesWhatItCannotUse)
         {{"--help=yes"}, "Option --help takes no value"},
         {{"--menu=window"}, "Option --menu takes no value"},
         {{"--menu", "--host"}, "Option --menu excludes --host and --join"},
-        {{"--join=1.2.3.4", "--menu"}, "Option --menu excludes --host and --join"},
+        {{"--join=127.0.0.1", "--menu"}, "Option --menu excludes --host and --join"},
         {{"--version="}, "Option --version takes no value"},
         {{"--join"}, "Option --join needs a value"},
         {{"--seed"}, "Option --seed needs a value"},

@@ -56,7 +56,7 @@ Settings everyFieldChanged()
     s.computerLevel = ComputerLevel::Hard;
     s.computerPlayer = 1;
     s.port = 40000;
-    s.recentAddresses = {"192.168.1.20", "example.org:28712", "[::1]:5"};
+    s.recentAddresses = {"127.0.0.20", "localhost:28712", "[::1]:5"};
     s.gamepadMappingsFile = "/home/p/pads.txt";
     s.colourBlindPalette = true;
     return s;

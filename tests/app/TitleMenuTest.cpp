@@ -192,15 +192,15 @@ TEST(TitleMenuTest, JoiningReadsTheTypedAddressAndRemembersIt)
 TEST(TitleMenuTest, TheJoinScreenOffersTheGamesFoundAndTheRecentAddresses)
 {
     Settings settings;
-    settings.recentAddresses = {"10.0.0.7:3000", "host.example"};
+    settings.recentAddresses = {"127.0.0.7:3000", "host.example"};
     TitleMenu menu(settings);
     pressAll(menu, {Down, Down, Down, Accept});
-    menu.setGames({{"anna", "192.168.1.20", 28711, true, 0}, {"bert", "192.168.1.21", 4000, false, 2}});
+    menu.setGames({{"anna", "127.0.0.20", 28711, true, 0}, {"bert", "127.0.0.21", 4000, false, 2}});
     const HudMenu view = menu.view();
-    const std::vector<std::string> items = {"anna  192.168.1.20:28711  seat free",
-                                            "bert  192.168.1.21:4000  watch  (2 watching)",
+    const std::vector<std::string> items = {"anna  127.0.0.20:28711  seat free",
+                                            "bert  127.0.0.21:4000  watch  (2 watching)",
                                             "Address: ",
-                                            "10.0.0.7:3000",
+                                            "127.0.0.7:3000",
                                             "host.example",
                                             "Join",
                                             "Back"};
@@ -209,14 +209,14 @@ TEST(TitleMenuTest, TheJoinScreenOffersTheGamesFoundAndTheRecentAddresses)
 
     MenuChoice choice = pressAll(menu, {Up, Accept});
     EXPECT_EQ(choice.kind, Kind::Join);
-    EXPECT_EQ(choice.address, "192.168.1.21");
+    EXPECT_EQ(choice.address, "127.0.0.21");
     EXPECT_EQ(choice.port, 4000);
 
     choice = pressAll(menu, {Down, Down, Down, Accept});
     EXPECT_EQ(choice.kind, Kind::Join);
     EXPECT_EQ(choice.address, "host.example");
     EXPECT_EQ(choice.port, 28711);
-    EXPECT_EQ(menu.settings().recentAddresses, (std::vector<std::string>{"host.example", "10.0.0.7:3000"}));
+    EXPECT_EQ(menu.settings().recentAddresses, (std::vector<std::string>{"host.example", "127.0.0.7:3000"}));
 }
 
 TEST(TitleMenuTest, TextFieldsTakeTypingOnlyWhileSelectedAndKeepNamesValid)
@@ -316,10 +316,10 @@ TEST(TitleMenuTest, TheScreensAroundAMatchChooseTheirWayOn)
     menu.show(Screen::Result);
     EXPECT_EQ(menu.view().title, "Player 1 wins");
     EXPECT_EQ(menu.view().lines, std::vector<std::string>{"Player 1 1 : 0 Player 2"});
-    menu.setHosting(28711, {"192.168.1.20", "2001:db8::5"});
+    menu.setHosting(28711, {"127.0.0.20", "2001:db8::5"});
     menu.show(Screen::Hosting);
     EXPECT_EQ(menu.view().lines, (std::vector<std::string>{"Waiting for player 2 on port 28711",
-                                                           "This machine: 192.168.1.20",
+                                                           "This machine: 127.0.0.20",
                                                            "This machine: 2001:db8::5"}));
 }
 
@@ -432,7 +432,7 @@ TEST(LocalAddressesTest, OnlyAddressesAFriendCanReachAreShared)
         bool shared;
     };
     const Case cases[] = {
-        {"192.168.1.20", true}, {"10.0.0.1", true},  {"127.0.0.1", false}, {"127.1.2.3", false},
+        {"192.0.2.20", true}, {"198.51.100.1", true}, {"127.0.0.1", false}, {"127.1.2.3", false},
         {"0.0.0.0", false},     {"2001:db8::5", true}, {"::1", false},      {"fe80::1", false},
         {"::", false},
     };

@@ -102,8 +102,8 @@ TEST(DiscoveryResponder, AnswersWellFormedQueriesAtAFewASecondPerAddress)
     DiscoveryResponder responder;
     responder.announce("den", false, 3);
     const Bytes query = encodeDiscoveryQuery(DiscoveryQuery{ProtocolVersion + 5});
-    const std::uint32_t alice = ipv4("192.168.1.20");
-    const std::uint32_t bob = ipv4("192.168.1.21");
+    const std::uint32_t alice = ipv4("127.0.0.20");
+    const std::uint32_t bob = ipv4("127.0.0.21");
 
     const auto reply = responder.answer(query.data(), query.size(), alice, 100.0);
     ASSERT_TRUE(reply);

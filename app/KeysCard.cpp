@@ -4,9 +4,11 @@
 
 #include <utility>
 
-const std::vector<KeyLine>& keysCardLines()
+namespace {
+
+std::vector<KeyLine> linesWithEscape(const char* escapeAction)
 {
-    static const std::vector<KeyLine> lines = {
+    return {
         {"W S", "drive", {GLFW_KEY_W, GLFW_KEY_S}},
         {"A D", "turn the hull", {GLFW_KEY_A, GLFW_KEY_D}},
         {"J L", "turn the turret", {GLFW_KEY_J, GLFW_KEY_L}},
@@ -20,9 +22,17 @@ const std::vector<KeyLine>& keysCardLines()
         {"M", "sound", {}},
         {"C X", "player 2, 1: person, easy, normal, hard", {}},
         {"H", "hold for these keys", {}},
-        {"Esc", "quit", {}},
+        {"Esc", escapeAction, {}},
     };
-    return lines;
+}
+
+} // namespace
+
+const std::vector<KeyLine>& keysCardLines(EscapeKey escape)
+{
+    static const std::vector<KeyLine> quits = linesWithEscape("quit");
+    static const std::vector<KeyLine> pauses = linesWithEscape("pause menu");
+    return escape == EscapeKey::Pauses ? pauses : quits;
 }
 
 KeysCard::KeysCard(std::vector<KeyLine> lines)

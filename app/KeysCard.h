@@ -17,9 +17,13 @@ struct KeyLine {
     std::vector<int> playCodes;
 };
 
-// The card's lines, top to bottom: every key of the game, once. A new
-// control adds one entry to this list.
-const std::vector<KeyLine>& keysCardLines();
+// What Escape does during a match: end the game (every command line without
+// --menu) or open the pause menu (a match started from the title menu).
+enum class EscapeKey { Quits, Pauses };
+
+// The card's lines, top to bottom: every key of the game, once, the last one
+// Escape's as `escape` says. A new control adds one entry to this list.
+const std::vector<KeyLine>& keysCardLines(EscapeKey escape = EscapeKey::Quits);
 
 // The compact card of the game's keys. It shows from the start of the match
 // until the first frame in which a key of play (KeyLine::playCodes) is held,
@@ -32,6 +36,8 @@ public:
 
     // One frame of keys, read after the window's events were polled.
     void update(const Input& input);
+    // Up again as at the start of a match, with the same lines.
+    void putUp() { putAway = false; }
 
     bool visible() const { return !putAway || showKeyHeld; }
     const std::vector<KeyLine>& lines() const { return cardLines; }

@@ -4,6 +4,7 @@
 #include "app/DisplayOptions.h"
 #include "app/Frame.h"
 #include "app/KeyGate.h"
+#include "app/KeysCard.h"
 #include "app/LocalAddresses.h"
 #include "app/MatchResult.h"
 #include "app/NetworkMatch.h"
@@ -58,6 +59,7 @@ MenuFlow::MenuFlow(World& world, Frame& frame, NetworkMatch& network, KeyGate& g
     world.displayOptions().restore(DisplaySwitches{settings.showFrameTime, settings.wireframe,
                                                    settings.nearestFilter, settings.mipmapMode,
                                                    settings.transparency});
+    world.keysCard() = KeysCard(keysCardLines(EscapeKey::Pauses));
     refreshTitles();
     world.overlay().showPlayerTitles(&titles);
     startDemo();

@@ -239,7 +239,7 @@ HudMenu TitleMenu::view() const
         break;
     case Screen::Keys:
         menu.title = "Keys";
-        for (const KeyLine& line : keysCardLines())
+        for (const KeyLine& line : keysCardLines(EscapeKey::Pauses))
             menu.lines.push_back(line.keys + ":  " + line.action);
         for (const auto& [keys, action] : GamepadLines)
             menu.lines.push_back(std::string(keys) + ":  " + action);

@@ -390,7 +390,7 @@ void World::newMatch(unsigned firstPlayer)
     p.shotTrail->clear();
     p.effects->clear();
     *p.damageNumbers = DamageNumbers();
-    *p.keysCard = KeysCard();
+    p.keysCard->putUp();
     p.sounds->newMatch();
     p.computer->newMatch();
     p.camera->resetView();

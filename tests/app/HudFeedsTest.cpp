@@ -165,6 +165,28 @@ TEST(KeysCard, ListsEveryKeyOfTheGameOnceAndOnlyThoseOfPlayPutItAway)
     EXPECT_FALSE(card.visible());
     ASSERT_EQ(card.lines().size(), 1u);
     EXPECT_EQ(card.lines()[0].action, "test");
+    card.putUp();
+    EXPECT_TRUE(card.visible()) << "up again for a new match";
+    EXPECT_EQ(card.lines()[0].action, "test") << "with the same lines";
+}
+
+TEST(KeysCard, EscapesLineSaysWhatEscapeDoesAndNothingElseDiffers)
+{
+    const std::vector<KeyLine>& quits = keysCardLines(EscapeKey::Quits);
+    const std::vector<KeyLine>& pauses = keysCardLines(EscapeKey::Pauses);
+    EXPECT_EQ(&keysCardLines(), &quits) << "the plain command line's Escape ends the game";
+    ASSERT_EQ(quits.size(), pauses.size());
+    for (std::size_t k = 0; k < quits.size(); ++k) {
+        SCOPED_TRACE(quits[k].keys);
+        EXPECT_EQ(quits[k].keys, pauses[k].keys);
+        EXPECT_EQ(quits[k].playCodes, pauses[k].playCodes);
+        if (quits[k].keys == "Esc") {
+            EXPECT_EQ(quits[k].action, "quit");
+            EXPECT_EQ(pauses[k].action, "pause menu");
+        } else {
+            EXPECT_EQ(quits[k].action, pauses[k].action);
+        }
+    }
 }
 
 } // namespace

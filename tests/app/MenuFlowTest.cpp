@@ -5,6 +5,7 @@
 #include "game/ComputerControl.h"
 #include "app/DisplayOptions.h"
 #include "app/KeyGate.h"
+#include "app/KeysCard.h"
 #include "app/MenuFlow.h"
 #include "app/NetworkMatch.h"
 #include "fx/EffectLayer.h"
@@ -163,6 +164,13 @@ TEST(MenuFlowTest, AHotSeatMatchEndsOnTheResultScreenAndPlayAgainLetsTheOtherSta
     EXPECT_FALSE(loop.live.world.computer().computerPlays(0));
     EXPECT_FALSE(loop.live.world.computer().computerPlays(1));
     EXPECT_EQ(match.current, 0u);
+    const KeysCard& card = loop.live.world.keysCard();
+    EXPECT_EQ(card.lines().back().action, "pause menu") << "Escape opens the pause menu in a match from the menu";
+    EXPECT_TRUE(card.visible());
+    loop.live.input.press(GLFW_KEY_W);
+    loop.frame();
+    loop.live.input.release(GLFW_KEY_W);
+    ASSERT_FALSE(card.visible()) << "a key of play put it away";
 
     loop.decide(0);
     loop.frames(int(VictoryHold::Seconds / Step) - 5);
@@ -179,6 +187,8 @@ TEST(MenuFlowTest, AHotSeatMatchEndsOnTheResultScreenAndPlayAgainLetsTheOtherSta
     loop.flow.takeRebuilt();
     loop.press({MenuKey::Accept}); // Play again
     EXPECT_TRUE(loop.flow.takeRebuilt());
+    EXPECT_TRUE(card.visible()) << "the new match shows the keys card again";
+    EXPECT_EQ(card.lines().back().action, "pause menu");
     EXPECT_EQ(loop.flow.phase(), Phase::Playing);
     EXPECT_FALSE(match.gameOver);
     EXPECT_EQ(match.current, 1u) << "the player who did not start the last match starts";

@@ -5,6 +5,7 @@
 #include "scene/Scene.h"
 
 #include <algorithm>
+#include <utility>
 
 GamepadInput::GamepadInput(Input* window, std::ostream& console)
     : ForwardingInput(window)
@@ -13,6 +14,8 @@ GamepadInput::GamepadInput(Input* window, std::ostream& console)
 }
 
 void GamepadInput::follow(Match* followed) { match = followed; }
+
+void GamepadInput::dropChargesWith(std::function<void()> drop) { dropCharge = std::move(drop); }
 
 bool GamepadInput::seatTaken(int seat) const
 {
@@ -61,7 +64,11 @@ void GamepadInput::disconnect(int id)
     const bool fireBefore = charging && at->keys[GLFW_KEY_SPACE] && matchSeesFire();
     console << "Gamepad disconnected: " << at->name << std::endl;
     pads.erase(at);
-    if (fireBefore && !matchSeesFire())
+    if (!fireBefore || matchSeesFire())
+        return;
+    if (dropCharge)
+        dropCharge();
+    else
         match->dropCharge();
 }
 

@@ -2,6 +2,7 @@
 #include "game/GameKeys.h"
 #include "scene/ForwardingInput.h"
 
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ public:
     // Whose turn it is comes from `match` from now on (null: nobody's). The
     // match must outlive this input.
     void follow(Match* match);
+    // What dropping a charge does from now on, in place of the followed
+    // match's Match::dropCharge: on the joining side of a network match the
+    // shell is the host's, and the drop is sent there. Empty: the followed
+    // match's again.
+    void dropChargesWith(std::function<void()> drop);
 
     // Prints "Gamepad connected: NAME" and seats the pad (see above); the pad
     // holds nothing until its first update. An id already connected is left
@@ -44,8 +50,8 @@ public:
     // Prints "Gamepad disconnected: NAME" and forgets the pad (its seat stays
     // its own): every key it held is released at once. When that ends the
     // fire key the followed match sees while a shell is being charged, the
-    // charge is dropped, not fired (Match::dropCharge). An id not connected
-    // is ignored.
+    // charge is dropped, not fired (Match::dropCharge, or as
+    // dropChargesWith says). An id not connected is ignored.
     void disconnect(int id);
     bool connected(int id) const;
     // The seat (0: player 1, 1: player 2) of connected pad `id`; -1 when it
@@ -81,6 +87,7 @@ private:
 
     std::ostream& console;
     Match* match = nullptr;
+    std::function<void()> dropCharge;       // empty: match->dropCharge()
     std::vector<Pad> pads;                   // connected, by id
     std::vector<Identity> seats;             // the pad each seat belongs to, plugged in or not
     std::vector<int> unmappedNamed;          // joysticks without a mapping already named

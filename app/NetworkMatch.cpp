@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Frame.h"
+#include "app/GamepadInput.h"
 #include "app/Overlay.h"
 #include "app/World.h"
 #include "fx/EffectLayer.h"
@@ -19,6 +20,17 @@ NetworkMatch::NetworkMatch(const CommandLine& commandLine)
     joined = std::make_unique<ClientSession>(address, port, std::cout,
                                              SeatTokenFile(SeatTokenFile::defaultFolder(), address, port));
     joined->waitForWelcome(JoinSeconds);
+}
+
+NetworkMatch::~NetworkMatch() { followPads(nullptr); }
+
+void NetworkMatch::followPads(GamepadInput* gamepads)
+{
+    if (pads != nullptr)
+        pads->dropChargesWith({});
+    pads = gamepads;
+    if (pads != nullptr && joined && hostsComputers)
+        pads->dropChargesWith([this] { joined->dropCharge(); });
 }
 
 Input* NetworkMatch::seat(Input* window)
@@ -62,6 +74,7 @@ void NetworkMatch::attach(World& world, Frame& frame)
         hostsComputers = std::make_unique<TurnInput>(seated.get());
         hostsComputers->follow(&match);
         world.overlay().showComputerPlayers(hostsComputers.get());
+        followPads(pads);
     }
 }
 
@@ -130,6 +143,7 @@ void NetworkMatch::leave(World& world, Frame& frame)
     joined.reset();
     hostsComputers.reset();
     notice.clear();
+    followPads(pads); // the pads drop charges on this side's match again
     if (seated != nullptr)
         seated->local();
     frame.replaceMatchStep({});

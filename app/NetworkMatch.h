@@ -11,6 +11,7 @@
 
 struct CommandLine;
 class Frame;
+class GamepadInput;
 class Input;
 class Match;
 class World;
@@ -31,6 +32,9 @@ public:
     // Joins the match of `commandLine.join` when given (waits up to
     // JoinSeconds for the host's welcome).
     explicit NetworkMatch(const CommandLine& commandLine);
+    ~NetworkMatch() override;
+    NetworkMatch(const NetworkMatch&) = delete;
+    NetworkMatch& operator=(const NetworkMatch&) = delete;
 
     // The input to build the world on: the window's, seated for the match.
     // `window` must outlive this object.
@@ -55,6 +59,11 @@ public:
     bool afterFrame(double dt, const Match& match);
     // Leaves the match (disconnects everyone, or from the host).
     void close();
+
+    // The pads whose unplugging drops a charge (which must outlive this
+    // object, or see it destroyed first): on the joining side the drop goes
+    // to the host, whose rules hold the shell.
+    void followPads(GamepadInput* pads);
 
     // The title menu's network matches, on a world already built over
     // seat(): hosting and joining start and end while the game runs.
@@ -91,4 +100,5 @@ private:
     std::unique_ptr<StandingGate> standing;    // over the host's rules' input
     std::unique_ptr<TurnInput> hostsComputers; // the joining side's turn line
     std::string notice;                        // on the host's screen
+    GamepadInput* pads = nullptr;              // sends its dropped charges to the host while joined
 };

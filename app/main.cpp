@@ -199,6 +199,7 @@ int main(int argc, char** argv)
             std::cerr << "Computer seed: " << world->computer().seed() << std::endl;
         network->host(commandLine, *world);
         gamepads->follow(&world->match());
+        network->followPads(gamepads.get());
         pollGamepads(*gamepads);
     } catch (const std::exception& error) {
         std::cout << "Error on init: " << error.what() << std::endl;
@@ -221,6 +222,7 @@ int main(int argc, char** argv)
         playOneMatch(window, *world, frame, *network, *gamepads);
     network->close();
     world.reset();
+    network.reset(); // before the pads it follows
     gate.reset();
     gamepads.reset();
     input.reset();

@@ -162,6 +162,14 @@ void ClientSession::sendKeys(const Input& window, const Match& match)
     enet_host_flush(host.get());
 }
 
+void ClientSession::dropCharge()
+{
+    if (peer == nullptr || seatNow != Seat::SecondPlayer)
+        return;
+    sendReliable(peer, encodeMessage(DropChargeMessage{}));
+    enet_host_flush(host.get());
+}
+
 void ClientSession::applyTo(Match& match, double dt)
 {
     match.events.clear();

@@ -63,6 +63,11 @@ public:
     // `match` (none otherwise, and never from a spectator), when they change,
     // each message numbered.
     void sendKeys(const Input& window, const Match& match);
+    // Player 2's pad that held fire is gone while a shell was being charged:
+    // the host drops the charge instead of firing it (DropChargeMessage).
+    // Sent at once, ahead of the keys that let go of fire; nothing from a
+    // spectator.
+    void dropCharge();
     // What earlier turns left on the field, as the host sends it to a
     // newcomer, goes into `parts` (which must outlive the session).
     void showField(const FieldParts& parts) { field = parts; }

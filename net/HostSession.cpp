@@ -250,6 +250,10 @@ void HostSession::receive(Seated& from, const ENetPacket& packet)
             keysNumber = pressed->number;
             keysSeconds = 0.0;
         }
+    } else if (std::holds_alternative<DropChargeMessage>(*message) && from.peer == secondPeer) {
+        keys.reset(GLFW_KEY_SPACE); // let go, but not fired
+        if (match.current == SecondPlayer)
+            match.dropCharge();
     } else if (std::holds_alternative<MismatchMessage>(*message)) {
         if (from.sinceMismatch < MismatchSeconds) {
             broken(from);

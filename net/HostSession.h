@@ -42,7 +42,8 @@ class TurnInput;
 // than half a ChecksumSeconds after the last are dropped and counted; the
 // peer's BrokenMessageLimit-th sends it away: it loses the seat's token, and
 // its address is refused for SentAwaySeconds. Keys count only from player 2
-// and act only in player 2's turns (see SeatInput).
+// and act only in player 2's turns (see SeatInput); so does a dropped charge
+// (DropChargeMessage: Space let go, the charging shell taken away unfired).
 //
 // Every snapshot a peer gets carries the changes since the state that peer
 // was last brought to; the peers in step share one packet.

@@ -13,6 +13,7 @@ enum class Type : std::uint8_t {
     Keys = 1,
     Mismatch = 2,
     Hello = 3,
+    DropCharge = 4,
     Welcome = 16,
     Snapshot = 17,
     Events = 18,
@@ -95,6 +96,7 @@ struct Encoder {
         out.u32(m.number);
     }
     void operator()(const MismatchMessage&) { out.u8(std::uint8_t(Type::Mismatch)); }
+    void operator()(const DropChargeMessage&) { out.u8(std::uint8_t(Type::DropCharge)); }
     void operator()(const HelloMessage& m)
     {
         out.u8(std::uint8_t(Type::Hello));
@@ -351,6 +353,9 @@ std::optional<Message> decodeMessage(const std::uint8_t* data, std::size_t size)
     }
     case Type::Mismatch:
         message = MismatchMessage{};
+        break;
+    case Type::DropCharge:
+        message = DropChargeMessage{};
         break;
     case Type::Hello: {
         HelloMessage m;

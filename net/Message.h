@@ -23,7 +23,7 @@
 // beyond their bound. A decoded message is safe to apply as it stands.
 
 // Bumped whenever a message changes; a host refuses a join of another version.
-constexpr std::uint32_t ProtocolVersion = 2;
+constexpr std::uint32_t ProtocolVersion = 3;
 
 constexpr std::size_t MaxTanks = 8;
 constexpr std::size_t MaxEvents = 64;      // per Events message
@@ -44,6 +44,13 @@ struct KeysMessage {
 
 // Joining side to host: the checksum it was sent differs from its own state.
 struct MismatchMessage {
+};
+
+// Joining side to host: the pad that held player 2's fire key was unplugged
+// while a shell was being charged, and nothing else holds fire. The host
+// takes the fire key as let go and drops the charge, not fires it
+// (Match::dropCharge). Sent before the keys message that lets go of fire.
+struct DropChargeMessage {
 };
 
 // Player 2's seat token: 128 random bits the host gives the player it seats
@@ -135,8 +142,8 @@ struct MarksMessage {
     std::vector<glm::vec3> marks;
 };
 
-using Message = std::variant<KeysMessage, MismatchMessage, HelloMessage, WelcomeMessage, SnapshotMessage, EventsMessage,
-                             ChecksumMessage, TrailMessage, ScorchMessage, MarksMessage>;
+using Message = std::variant<KeysMessage, MismatchMessage, DropChargeMessage, HelloMessage, WelcomeMessage,
+                             SnapshotMessage, EventsMessage, ChecksumMessage, TrailMessage, ScorchMessage, MarksMessage>;
 
 // The packet bytes of a message; the caller keeps it within the limits above.
 std::vector<std::uint8_t> encodeMessage(const Message& message);

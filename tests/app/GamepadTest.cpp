@@ -35,6 +35,24 @@ struct AxisValue {
     float value;
 };
 
+// The real rules on the flat map, the first tank at (-3, 0) facing the
+// second at (3, 0), player 1 to play, and the pads following the match:
+// what the unplugging tests play on.
+struct PadDuel {
+    PadDuel()
+    {
+        flatMap(world, 0.5f, 0.4f);
+        world.addTank({-3.0f, 0.0f, 0.5f}, 180.0f);
+        world.addTank({3.0f, 0.0f, 0.5f});
+        world.startMatch();
+        pads.follow(world.match.get());
+    }
+
+    GameWorld world;
+    std::ostringstream console;
+    GamepadInput pads{&world.input, console};
+};
+
 struct PadCase {
     const char* name;
     std::initializer_list<AxisValue> axes;
@@ -291,16 +309,11 @@ TEST(GamepadInput, AnUnpluggedPadsChargeIsDroppedNotFired)
                           Case{"the keyboard charges on: launched at its release", true, false, true},
                           Case{"another seat's pad unplugged: the charge goes on", false, true, true}}) {
         SCOPED_TRACE(c.name);
-        GameWorld world;
-        flatMap(world, 0.5f, 0.4f);
-        world.addTank({-3.0f, 0.0f, 0.5f}, 180.0f);
-        world.addTank({3.0f, 0.0f, 0.5f});
-        world.startMatch();
-        std::ostringstream console;
-        GamepadInput pads(&world.input, console);
+        PadDuel duel;
+        GameWorld& world = duel.world;
+        GamepadInput& pads = duel.pads;
         TurnInput seam(&pads);
         world.scene.input = &seam;
-        pads.follow(world.match.get());
         seam.follow(world.match.get());
         pads.connect(0, "Pad One", "guid-a");
         pads.connect(1, "Pad Two", "guid-b");
@@ -328,4 +341,36 @@ TEST(GamepadInput, AnUnpluggedPadsChargeIsDroppedNotFired)
             EXPECT_TRUE(world.match->shell->launched);
         }
     }
+}
+
+TEST(GamepadInput, ADroppedChargeGoesWhereDropChargesWithSays)
+{
+    // On the joining side of a network match the shell is the host's: the
+    // drop is handed on, and the match here keeps what the host last sent.
+    PadDuel duel;
+    GameWorld& world = duel.world;
+    GamepadInput& pads = duel.pads;
+    world.scene.input = &pads;
+    int sent = 0;
+    pads.dropChargesWith([&sent] { ++sent; });
+    pads.connect(0, "Pad One", "guid-a");
+    pads.connect(1, "Pad Two", "guid-b");
+    pads.hold(0, keysOf({GLFW_KEY_SPACE}));
+    world.frames(5, 0.02);
+    ASSERT_TRUE(world.match->shell && !world.match->shell->launched);
+
+    pads.disconnect(1);
+    EXPECT_EQ(sent, 0) << "the other seat's pad held no fire";
+    pads.disconnect(0);
+    EXPECT_EQ(sent, 1);
+    EXPECT_TRUE(world.match->shell) << "handed on, not dropped here";
+
+    // Back to the followed match's own drop.
+    pads.dropChargesWith({});
+    pads.connect(0, "Pad One", "guid-a");
+    pads.hold(0, keysOf({GLFW_KEY_SPACE}));
+    world.frames(1, 0.02);
+    pads.disconnect(0);
+    EXPECT_EQ(sent, 1);
+    EXPECT_FALSE(world.match->shell);
 }

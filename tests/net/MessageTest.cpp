@@ -109,6 +109,7 @@ TEST(NetMessage, EveryKindRoundTrips)
         {"keys", KeysMessage{0x3ff, 77}},
         {"no keys", KeysMessage{0}},
         {"mismatch", MismatchMessage{}},
+        {"dropped charge", DropChargeMessage{}},
         {"welcome player 2", WelcomeMessage{Seat::SecondPlayer}},
         {"welcome spectator", WelcomeMessage{Seat::Spectator}},
         {"snapshot", SnapshotMessage{twoTanks()}},
@@ -191,7 +192,7 @@ SeatToken countingToken()
 // The byte form of ProtocolVersion FormVersion: a change of any of these
 // bytes is a change of format, and needs a new ProtocolVersion (and this
 // table written again for it).
-constexpr std::uint32_t FormVersion = 2;
+constexpr std::uint32_t FormVersion = 3;
 const std::string Token = "000102030405060708090a0b0c0d0e0f";
 const std::string One = "0000803f", Zero = "00000000", Half64 = "000000000000e03f";
 
@@ -234,6 +235,7 @@ TEST(NetMessage, EachMessageHasItsFixedByteForm)
     const RoundTrip forms[] = {
         {"010102" "01020304", KeysMessage{0x0201, 0x04030201}},
         {"02", MismatchMessage{}},
+        {"04", DropChargeMessage{}},
         {"0300", HelloMessage{}},
         {"0301" + Token, HelloMessage{countingToken()}},
         {"1001" + Token, WelcomeMessage{Seat::SecondPlayer, countingToken()}},
@@ -316,6 +318,7 @@ TEST(NetMessage, BrokenPacketsAreRefused)
         {"keys oversized", KeysMessage{1}, [](auto& b) { b.push_back(0); }},
         {"keys beyond the game keys", KeysMessage{}, [](auto& b) { b[2] = 0x04; }},
         {"mismatch oversized", MismatchMessage{}, [](auto& b) { b.push_back(1); }},
+        {"dropped charge oversized", DropChargeMessage{}, [](auto& b) { b.push_back(0); }},
         {"welcome of no seat", WelcomeMessage{}, [](auto& b) { b[1] = 3; }},
         {"checksum truncated", ChecksumMessage{7}, [](auto& b) { b.resize(5); }},
         {"snapshot truncated", snapshot, [](auto& b) { b.pop_back(); }},

@@ -72,7 +72,7 @@ TEST(NetAttack, AFloodingSpectatorNeitherDelaysPlayerTwoNorStays)
         << "one repair, the rest of the flood counted";
 }
 
-TEST(NetAttack, ASpectatorsKeysAreRefusedByTheHostItself)
+TEST(NetAttack, ASpectatorsKeysAndDropsAreRefusedByTheHostItself)
 {
     NetPair net;
     net.join();
@@ -82,8 +82,9 @@ TEST(NetAttack, ASpectatorsKeysAreRefusedByTheHostItself)
     ASSERT_TRUE(watcher.greet(net));
     ASSERT_EQ(watcher.seat, Seat::Spectator);
     const glm::vec3 second = net.host.tanks[1]->origin();
+    // Keys and dropped charges, one after the other: neither is a spectator's to send.
     for (int k = 0; k < BrokenMessageLimit - 1; ++k) {
-        watcher.send(encodeMessage(KeysMessage{ForwardBit}));
+        watcher.send(k % 2 == 0 ? encodeMessage(KeysMessage{ForwardBit}) : encodeMessage(DropChargeMessage{}));
         net.frame();
         watcher.pump();
     }

@@ -107,6 +107,48 @@ TEST(NetMatch, WholeMatchEndsAlikeOnBothSides)
     EXPECT_EQ(net.hostErrors.str(), "") << "no repair was needed";
 }
 
+TEST(NetMatch, PlayerTwosDroppedChargeIsDroppedAtTheHostNotFired)
+{
+    NetPair net;
+    Joiner& p2 = net.join();
+    const Match& host = *net.host.match;
+    const auto launches = [&net] {
+        const std::vector<MatchEvent::Kind> k = kinds(net.hostSeen);
+        return std::count(k.begin(), k.end(), MatchEvent::Kind::Launch);
+    };
+
+    // In player 1's turn a drop from player 2 takes nothing away.
+    net.frames(Second);
+    net.frames(5, Fire);
+    ASSERT_TRUE(host.shell && !host.shell->launched);
+    p2.session->dropCharge();
+    net.frames(5, Fire);
+    ASSERT_TRUE(host.shell) << "player 1's charge is not player 2's to drop";
+    shoot(net, ChargeFrames - 10);
+    ASSERT_TRUE(net.until([&] { return host.current == 1; }, 2 * Second));
+    const auto before = launches();
+
+    // Player 2 charges; its pad goes: the drop, then the keys without fire.
+    p2.keys = Fire;
+    ASSERT_TRUE(net.until([&] { return host.shell != nullptr; }, Second));
+    net.frames(10);
+    ASSERT_FALSE(host.shell->launched);
+    p2.session->dropCharge();
+    p2.keys = {};
+    net.frames(Second / 2);
+    EXPECT_EQ(launches(), before) << "nothing was fired";
+    EXPECT_FALSE(host.shell) << "the charging shell is gone at the host";
+    EXPECT_FALSE(p2.world.match->shell) << "and on the joining side";
+    EXPECT_EQ(host.current, 1u) << "still player 2's turn";
+
+    // The next press of fire charges a new shell, and its release fires it.
+    p2.keys = Fire;
+    net.frames(10);
+    p2.keys = {};
+    ASSERT_TRUE(net.until([&] { return launches() == before + 1; }, Second));
+    expectSameMatch(host, *p2.world.match);
+}
+
 TEST(NetMatch, PlayerTwoLeavesAndComesBackThenLeavesForGood)
 {
     NetPair net;

@@ -19,12 +19,9 @@ HOME=$home XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state BRIMVOLLEY_DI
   ./brimvolley --menu window >"$home/out" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; rm -rf "$home"' EXIT
-wid=""
-for _ in $(seq 1 300); do
-  wid=$(xdotool search --onlyvisible --name '^Brimvolley' 2>/dev/null | head -n1) && [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "the game's window did not appear" >&2; exit 1; }
+source "$root/tests/play/windows_under_x.sh"
+game_pid=$pid
+wid=$(window_of game) || { echo "the game's window did not appear" >&2; exit 1; }
 sleep 6                                  # the computer plays behind the menu
 import -window "$wid" "$menu"
 xdotool key Return                       # Two players

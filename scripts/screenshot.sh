@@ -15,12 +15,9 @@ cd "$root/build"
 ./brimvolley window >/dev/null 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-wid=""
-for _ in $(seq 1 300); do
-  wid=$(xdotool search --onlyvisible --name '^Brimvolley' 2>/dev/null | head -n1) && [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "the game's window did not appear" >&2; exit 1; }
+source "$root/tests/play/windows_under_x.sh"
+game_pid=$pid
+wid=$(window_of game) || { echo "the game's window did not appear" >&2; exit 1; }
 sleep 2
 xdotool keydown i; sleep 0.6; xdotool keyup i      # raise the gun
 xdotool keydown space; sleep 0.6; xdotool keyup space   # a shot at the second tank

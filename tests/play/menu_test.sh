@@ -15,11 +15,8 @@
 # its own with nothing but its loopback; the join screen's search for games
 # asks 127.255.255.255 only (BRIMVOLLEY_DISCOVERY_TARGETS).
 set -uo pipefail
-
-if [ -z "${BRIMVOLLEY_NET_NAMESPACE:-}" ] && unshare -n true 2>/dev/null; then
-  export BRIMVOLLEY_NET_NAMESPACE=1
-  exec unshare -n bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/windows_under_x.sh"
+run_in_private_network "$0" "$@"
 
 game=$(realpath "$1")
 tool=$(realpath "$2")
@@ -52,8 +49,6 @@ start() {
   pids+=($!)
   eval "${name}_pid=$!"
 }
-
-source "$(dirname "${BASH_SOURCE[0]}")/windows_under_x.sh"
 
 # tap <wid> <key...>: menu keys, one after the other
 tap() {

@@ -7,16 +7,11 @@
 # SHOTS=DIR keeps screenshots of both windows there.
 #
 # The hosts bind every address of the machine (as the game does), so where it
-# can (as root) the script runs itself in a network namespace of its own,
-# which has nothing but its own loopback: nothing outside can reach the test's
-# ports, and the test cannot reach anything outside. The X display is reached
-# through its socket file, which the namespace does not hide.
+# can (as root) the script runs itself in a network namespace of its own
+# (run_in_private_network).
 set -uo pipefail
-
-if [ -z "${BRIMVOLLEY_NET_NAMESPACE:-}" ] && unshare -n true 2>/dev/null; then
-  export BRIMVOLLEY_NET_NAMESPACE=1
-  exec unshare -n bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/windows_under_x.sh"
+run_in_private_network "$0" "$@"
 
 game=$(realpath "$1")
 tool=$(realpath "$2")
@@ -47,8 +42,6 @@ start() {
   pids+=($!)
   eval "${name}_pid=$!"
 }
-
-source "$(dirname "${BASH_SOURCE[0]}")/windows_under_x.sh"
 
 # A host and player 2 (through `join_port`, the host's own port by default).
 # Player 1 passes the first turn with Enter; player 2 holds W and drives its

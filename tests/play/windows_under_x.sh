@@ -1,8 +1,22 @@
-# Drives several real games under one X display (sourced by the network and
-# title-menu scripts): each game started by name (`start` in the script sets
-# <name>_pid and writes $work/<name>.out and .err), its lines waited for, its
-# window found once drawn, keys held in one window, screenshots kept. The
-# script sets `work` before sourcing this.
+# Drives real games under one X display (sourced by the network and
+# title-menu tests and by the screenshot scripts): each game started by name
+# (`start` in the script sets <name>_pid and writes $work/<name>.out and
+# .err), its lines waited for, its window found once drawn, keys held in one
+# window, screenshots kept. The functions that read $work need it set by the
+# time they run.
+
+# run_in_private_network "$0" "$@": where it can (as root), starts the script
+# again in a network namespace of its own, which has nothing but its own
+# loopback, and does not come back: nothing outside can reach the games'
+# ports, and they reach nothing outside. The X display is reached through its
+# socket file, which the namespace does not hide. Elsewhere, or already
+# inside, it returns and the script goes on as it is.
+run_in_private_network() {
+  if [ -z "${BRIMVOLLEY_NET_NAMESPACE:-}" ] && unshare -n true 2>/dev/null; then
+    export BRIMVOLLEY_NET_NAMESPACE=1
+    exec unshare -n bash -c 'ip link set lo up && exec bash "$0" "$@"' "$@"
+  fi
+}
 
 pid_of() { eval "echo \$${1}_pid"; }
 

@@ -258,9 +258,12 @@ void layoutHud(const HudModel& hud, Batch& b, OverlayCardLayout& card, std::size
     const float h = float(hud.height);
     card.at = b.out.size();
     if (hud.menuShown) {
-        layoutMenu(hud.menu, b, hud.width, hud.height);
+        // The menu stays the same until a key changes it: like the keys card,
+        // a picture of its own, and the first thing drawn.
+        Batch m{b.font, card.vertices, s};
+        layoutMenu(hud.menu, m, hud.width, hud.height);
+        frameCard(card, vertexFloats, hud.height);
         soundOffMark(hud, b);
-        card.at = b.out.size();
         return;
     }
 

@@ -22,12 +22,13 @@ struct OverlayFiles {
     std::string vertexShader = "../shader/overlay.vert";
     std::string fragmentShader = "../shader/overlay.frag";
     std::string font = "../texture/fonts/DejaVuSans-Bold.ttf";
-    CachedLayerFiles layer; // the keys card's picture
+    CachedLayerFiles layer; // the picture of the keys card or the menu
 };
 
-// The keys card as the overlay lays it out: apart from the rest, in the
-// pixels of a picture of its own, which the overlay keeps (CachedLayer) and
-// repaints only when the card's vertices change.
+// The keys card, or the menu while one shows, as the overlay lays it out:
+// apart from the rest, in the pixels of a picture of its own, which the
+// overlay keeps (CachedLayer) and repaints only when the card's vertices
+// change.
 struct OverlayCardLayout {
     std::vector<float> vertices; // Overlay's vertex layout, in pixels from `origin`
     glm::ivec2 origin{0, 0};     // the picture's top-left corner, framebuffer pixels from the top left
@@ -45,9 +46,11 @@ struct OverlayCardLayout {
 //
 // Everything is laid out in framebuffer pixels scaled with the framebuffer's
 // height (ReferenceHeight pixels give scale 1), batched into one vertex buffer
-// and drawn with one call from one distance-field font atlas; the keys card,
-// which stays the same from frame to frame, is painted from the same atlas
-// into a picture of its own once and laid over in its place in that order.
+// and drawn with one call from one distance-field font atlas; the keys card
+// and the menu, which stay the same from frame to frame, are painted from the
+// same atlas into a picture of their own once and laid over in their place in
+// that order (the menu's panel as a picture costs the software rasteriser
+// about half what its distance-field pixels cost).
 //
 // The constructor rasterises the font and builds the program, the atlas
 // texture, a vertex array, a vertex buffer and the card's CachedLayer. It throws readFile's "Could not
@@ -106,10 +109,12 @@ public:
     void draw(const HudModel& hud);
 
     // Vertices the last draw drew from its batch (six per rectangle or glyph),
-    // not counting the keys card's when it was laid over as its picture.
+    // not counting the keys card's or the menu's when it was laid over as its
+    // picture.
     std::size_t vertexCount() const { return vertices.size() / VertexFloats; }
-    // The keys card's picture (to see how often it was painted).
-    const CachedLayer& keysCardLayer() const { return cardLayer; }
+    // The picture of the keys card or the menu (to see how often it was
+    // painted).
+    const CachedLayer& cardPicture() const { return cardLayer; }
 
 private:
     static constexpr std::size_t VertexFloats = 8; // x, y, u, v, r, g, b, a

@@ -3,6 +3,7 @@
 
 #include "app/HudModel.h"
 #include "app/KeysCard.h"
+#include "app/MenuLayout.h"
 #include "game/Match.h"
 #include "game/Tank.h"
 #include "game/TankAssembly.h"
@@ -461,22 +462,22 @@ TEST_F(OverlayDrawTest, PaintsTheKeysCardOnceWhileItStaysTheSameAndKeepsItsPlace
         glReadPixels(right.x, Height - right.y - area.y, area.x, area.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         return rgba;
     };
-    const unsigned painted = overlay->keysCardLayer().paints();
+    const unsigned painted = overlay->cardPicture().paints();
     overlay->draw(hud);
     const std::vector<unsigned char> first = picture();
     clearToBlack();
     hud.tanks[0].health = healthBar(0.5);
     overlay->draw(hud);
     EXPECT_EQ(picture(), first) << "the same card from its picture";
-    EXPECT_EQ(overlay->keysCardLayer().paints(), painted + 1);
+    EXPECT_EQ(overlay->cardPicture().paints(), painted + 1);
 
     hud.keys.pop_back();
     overlay->draw(hud);
-    EXPECT_EQ(overlay->keysCardLayer().paints(), painted + 2) << "one line fewer";
+    EXPECT_EQ(overlay->cardPicture().paints(), painted + 2) << "one line fewer";
     hud.width = 640;
     hud.height = 480;
     overlay->draw(hud);
-    EXPECT_EQ(overlay->keysCardLayer().paints(), painted + 3) << "another framebuffer size";
+    EXPECT_EQ(overlay->cardPicture().paints(), painted + 3) << "another framebuffer size";
 
     // The winner's band is laid out after the card and darkens it; the
     // card's white text right of the winner's line shows through it dimmed.
@@ -494,6 +495,60 @@ TEST_F(OverlayDrawTest, PaintsTheKeysCardOnceWhileItStaysTheSameAndKeepsItsPlace
     overlay->draw(hud);
     EXPECT_EQ(countPixels(bandRight, bandArea, white), 0);
     EXPECT_GT(litPixels(bandRight, bandArea), 100) << "dimmed, not gone";
+}
+
+TEST_F(OverlayDrawTest, PaintsTheMenuOnceWhileItStaysTheSameInPlaceOfTheReadOut)
+{
+    HudModel hud = twoTanks(1.0, 1.0);
+    hud.menuShown = true;
+    hud.menu.title = "Brimvolley";
+    hud.menu.items = {"Two players", "Against the computer", "Settings", "Quit"};
+    hud.menu.selected = 0;
+    hud.soundOff = true;
+    const auto grey = [&] {
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    };
+    const auto picture = [] {
+        std::vector<unsigned char> rgba(std::size_t(Width) * Height * 4);
+        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    // The selected item's row: its label in the active colour on a bar.
+    const auto rowOf = [&](int item) {
+        const MenuPlacement p = placeMenu(hud.menu, Width, Height);
+        return glm::ivec2(p.itemTopLefts[std::size_t(item)]);
+    };
+    const glm::ivec2 rowSize(int(placeMenu(hud.menu, Width, Height).itemSize.x), 30);
+
+    const unsigned painted = overlay->cardPicture().paints();
+    grey();
+    overlay->draw(hud);
+    const std::vector<unsigned char> first = picture();
+    EXPECT_EQ(overlay->cardPicture().paints(), painted + 1);
+    const glm::ivec2 panelCorner(placeMenu(hud.menu, Width, Height).panelTopLeft);
+    EXPECT_LT(pixelAt(panelCorner + glm::ivec2(6, 6))[0], 80) << "the panel darkens what lies under it";
+    EXPECT_GT(pixelAt(glm::ivec2(20, 100))[0], 120) << "and nothing beside it";
+    EXPECT_GT(countPixels(rowOf(0), rowSize, warm), 100) << "the selected item";
+    EXPECT_EQ(countPixels(rowOf(1), rowSize, warm), 0);
+    EXPECT_EQ(countPixels(glm::ivec2(0, 0), glm::ivec2(Width, 70), warm), 0) << "no turn line: the menu replaces it";
+    EXPECT_GT(countPixels(glm::ivec2(0, Height - 40), glm::ivec2(120, 40),
+                          [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }),
+              20)
+        << "the sound-off mark, drawn after the menu";
+
+    grey();
+    overlay->draw(hud);
+    EXPECT_EQ(picture(), first) << "the same menu from its picture";
+    EXPECT_EQ(overlay->cardPicture().paints(), painted + 1);
+
+    hud.menu.selected = 1;
+    grey();
+    overlay->draw(hud);
+    EXPECT_EQ(overlay->cardPicture().paints(), painted + 2) << "another item selected";
+    EXPECT_EQ(countPixels(rowOf(0), rowSize, warm), 0);
+    EXPECT_GT(countPixels(rowOf(1), rowSize, warm), 100);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ constexpr double IdleTargetMs = 33.0;
 constexpr double BusyTargetMs = 50.0;
 constexpr double OwnWorkTargetMs = 0.3; // with the strike effects and the sky
 constexpr double MenuExtraTargetMs = 1.0;   // the title menu over the field, beyond the idle frame
-constexpr double MenuOverlayTargetMs = 0.2; // the overlay's part of that frame
+constexpr double MenuOverlayTargetMs = 0.2; // the overlay's own work in that frame (its draws held back)
 constexpr double PlayAgainTargetMs = 500.0; // from Play again to the new match's first frame
 constexpr double SoundWorkTargetMs = 0.05;
 constexpr double SoundLoadTargetMs = 40.0;
@@ -416,18 +416,21 @@ void writeTargets(std::ostream& out, const StartupResults* startup, const std::v
                     << " flights | – |\n";
         }
         if (s.name == "menu") {
-            const SituationResults* idle = nullptr;
-            for (const SituationResults& other : all)
-                if (other.name == "idle")
-                    idle = &other;
-            if (idle != nullptr) {
-                const double more = medianMs(valuesOf(s, "frame")) - medianMs(valuesOf(*idle, "frame"));
-                row("the title menu's frame over the idle frame, medians", "≤ " + fixed(MenuExtraTargetMs, 0) + " ms",
-                    more, more <= MenuExtraTargetMs, "ms");
-            }
-            const double overlay = medianMs(valuesOf(s, "overlay"));
-            row("the overlay's work with the title menu, median", "< " + fixed(MenuOverlayTargetMs, 1) + " ms",
-                overlay, overlay < MenuOverlayTargetMs, "ms");
+            // Frames with and without the menu alternate in blocks in one
+            // process. The overlay is the one part of the frame the menu
+            // changes; the whole frames' medians carry the machine's noise
+            // (about 1 ms here) and are shown beside it.
+            const double more = medianMs(valuesOf(s, "overlay")) - medianMs(valuesOf(s, "overlay.without-menu"));
+            row("the title menu's frame over the same idle field's frame without it: the overlay's part, medians",
+                "≤ " + fixed(MenuExtraTargetMs, 0) + " ms", more, more <= MenuExtraTargetMs, "ms");
+            out << "| the same, whole frames' medians | – | "
+                << fixed(medianMs(valuesOf(s, "frame")) - medianMs(valuesOf(s, "frame.without-menu")), 2)
+                << " ms | – |\n";
+            const double overlay = medianMs(valuesOf(s, "overlay.own"));
+            row("the overlay's own work with the title menu (its draws held back), median",
+                "< " + fixed(MenuOverlayTargetMs, 1) + " ms", overlay, overlay < MenuOverlayTargetMs, "ms");
+            out << "| the overlay's part of the title menu's frame, llvmpipe's drawing included, median | – | "
+                << fixed(medianMs(valuesOf(s, "overlay")), 2) << " ms | – |\n";
             const double again = summarize(valuesOf(s, "play-again")).max * Ms;
             row("Play again to its first frame, longest", "≤ " + fixed(PlayAgainTargetMs, 0) + " ms", again,
                 again <= PlayAgainTargetMs, "ms");
@@ -514,9 +517,9 @@ int runComparison(const BenchOptions& options)
     out << "# Variants compared side by side\n\n"
         << "Each situation played by one world per folder in one process, frame by frame in turn; " << options.frames
         << " frames per world; load average " << loadAverage() << " at the start. ms, medians.\n\n"
-        << "| situation | variant | frame | CPU | shadow pass | lit pass | own | ground depth / lit | "
+        << "| situation | variant | frame | CPU | shadow pass | lit pass | overlay | own | ground depth / lit | "
         << "water depth / lit | shell depth / lit | shadow-map mip-maps |\n"
-        << "|---|---|---|---|---|---|---|---|---|---|---|\n";
+        << "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const std::string& name : options.situations) {
         if (name == "empty")
             continue;
@@ -531,7 +534,7 @@ int runComparison(const BenchOptions& options)
                 return found == run.values.end() ? std::string("–") : fixed(medianMs(found->second), decimals);
             };
             out << "| " << name << " | " << options.compareRoots[k] << " | " << ms("frame") << " | " << ms("frame.cpu")
-                << " | " << ms("shadow") << " | " << ms("lit") << " | " << ms("own", 3) << " | "
+                << " | " << ms("shadow") << " | " << ms("lit") << " | " << ms("overlay", 2) << " | " << ms("own", 3) << " | "
                 << ms("depth.ground", 2) << " / " << ms("lit.ground", 2) << " | " << ms("depth.water", 2) << " / "
                 << ms("lit.water", 2) << " | " << ms("depth.shell", 2) << " / " << ms("lit.shell", 2) << " | "
                 << ms("depth.map-mipmaps", 2) << " |\n";

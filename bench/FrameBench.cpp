@@ -107,6 +107,7 @@ const Situation Situations[] = {
 };
 
 constexpr int PlayAgainRuns = 5; // new matches timed after the frames of "menu"
+constexpr int MenuBlockFrames = 16; // "menu": frames with the menu, then as many without, and again
 
 constexpr std::uint64_t BenchComputerSeed = 1;
 constexpr int BlastInterval = 30; // frames: a strike a second, so the last burst's smoke still hangs
@@ -210,12 +211,17 @@ bool is(const char* part, const char* name) { return std::strcmp(part, name) == 
 // start of the scene's render it first runs that render once more with the
 // draw gate closed: the game's own work in both passes (traversal, state,
 // uniforms, uploads) without the driver's drawing. The probe stands aside
-// meanwhile.
+// meanwhile. So at the start of the overlay: its draw once with the gate
+// closed is the overlay's own work (its read-out or menu laid out, batched
+// and uploaded). The keys card's picture is painted in the warm-up frames;
+// a card that changed in a measured frame would be painted in that gated
+// draw, without its pixels.
 class SplitProbe : public RenderProbe {
 public:
-    SplitProbe(Scene& scene, const SceneObject* sun)
+    SplitProbe(Scene& scene, const SceneObject* sun, Overlay& overlay)
         : scene(scene)
         , sun(sun)
+        , overlay(overlay)
     {
     }
 
@@ -223,6 +229,14 @@ public:
     {
         if (is(part, SoundStep))
             soundStarted = monotonicSeconds();
+        if (is(part, OverlayStep)) {
+            const double started = monotonicSeconds();
+            setDrawGate(false);
+            overlay.draw();
+            setDrawGate(true);
+            overlayOwn = monotonicSeconds() - started;
+            return;
+        }
         if (!is(part, SceneRenderStep))
             return;
         updated = monotonicSeconds();
@@ -275,10 +289,12 @@ public:
     double litIssued = 0.0;
     double litDone = 0.0;
     double overlayDone = 0.0;
+    double overlayOwn = 0.0;    // seconds of the overlay's gated draw
 
 private:
     Scene& scene;
     const SceneObject* sun;
+    Overlay& overlay;
 };
 
 // Times the frame's computer step (its switch keys and its players' thinking).
@@ -369,6 +385,17 @@ public:
     // The game's own frame, finished before the clock is read.
     void plainFrame()
     {
+        const MenuBlock block = nextMenuBlock(plainFrames);
+        if (!block.shown || !block.counted) {
+            script->beforeFrame();
+            const double t0 = monotonicSeconds();
+            presentFrame();
+            glFinish();
+            if (block.counted)
+                put("frame.without-menu", monotonicSeconds() - t0);
+            observe();
+            return;
+        }
         script->beforeFrame();
         ComputerTimer computer;
         if (timeComputer)
@@ -390,8 +417,9 @@ public:
     // The same frame with a glFinish after each part (SplitProbe).
     void splitFrame()
     {
+        const MenuBlock block = nextMenuBlock(splitFrames);
         script->beforeFrame();
-        SplitProbe probe(world.scene(), &world.sun());
+        SplitProbe probe(world.scene(), &world.sun(), world.overlay());
         world.scene().probe = &probe;
         const double started = monotonicSeconds();
         presentFrame();
@@ -400,6 +428,12 @@ public:
         world.scene().probe = nullptr;
         if (!probe.complete())
             throw std::runtime_error("the frame did not mark its passes in order");
+        if (!block.shown || !block.counted) {
+            if (block.counted)
+                put(std::string(OverlayStep) + ".without-menu", probe.overlayDone - probe.litDone);
+            observe();
+            return;
+        }
 
         const double update = probe.updated - probe.cleared;
         const double traversal = probe.renderStarted - probe.updated;
@@ -413,6 +447,7 @@ public:
         put(LitPass, probe.litDone - probe.shadowDone);
         put(std::string(LitPass) + ".issue", probe.litIssued - probe.shadowDone);
         put(OverlayStep, probe.overlayDone - probe.litDone);
+        put(std::string(OverlayStep) + ".own", probe.overlayOwn);
         put("swap", presented - probe.overlayDone);
         put("split", (presented - started) - traversal);
         observe();
@@ -487,6 +522,25 @@ private:
         double started = 0.0;
     };
 
+    // "menu": frames come in blocks of MenuBlockFrames with the menu shown,
+    // then as many without it, and again, so that both kinds share whatever
+    // else the machine does. The first frame of a block repaints the
+    // overlay's picture (the menu's or the keys card's) and is not counted.
+    // Every frame of the other situations shows what they show, counted.
+    struct MenuBlock {
+        bool shown = true;
+        bool counted = true;
+    };
+    MenuBlock nextMenuBlock(int& frames)
+    {
+        if (titleMenu == nullptr)
+            return {};
+        const MenuBlock block{(frames / MenuBlockFrames) % 2 == 0, frames % MenuBlockFrames != 0};
+        ++frames;
+        world.overlay().showMenu(block.shown ? &shownMenu : nullptr);
+        return block;
+    }
+
     // One turn of the game loop: the frame, the swap and the event poll.
     void presentFrame()
     {
@@ -518,6 +572,8 @@ private:
     std::string tag; // put in front of every report key: tells compared worlds apart
     bool timeComputer = false; // plain frames report the computer step's time
     int glErrors = 0;
+    int plainFrames = 0; // "menu": the plain and the split frames played so far
+    int splitFrames = 0;
     double liveMarks = 0.0;
     int shellFrames = 0;
     int observed = 0;

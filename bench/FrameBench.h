@@ -26,10 +26,15 @@
 //   "sky"          nothing pressed, the camera looking 60 degrees up: the
 //                  sky fills the picture
 //   "menu"         "idle" with the title menu drawn over it (its screen
-//                  built each frame, as the menu does); after the frames,
-//                  Play again is timed PlayAgainRuns times: a new match
-//                  built on the world and its first frame presented
-//                  ("play-again")
+//                  built each frame, as the menu does); the plain and the
+//                  split frames come in blocks of 16 with the menu and 16
+//                  without it ("frame.without-menu", "overlay.without-menu"),
+//                  so that both kinds share whatever else the machine does
+//                  (the first frame of each block, which repaints the
+//                  overlay's picture, is not counted);
+//                  after the frames, Play again is timed PlayAgainRuns
+//                  times: a new match built on the world and its first
+//                  frame presented ("play-again")
 //
 // Each situation warms up, then runs `frames` plain frames (the game's own
 // frame, rendering finished with glFinish before the clock is read), then

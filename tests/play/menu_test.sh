@@ -18,26 +18,10 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/windows_under_x.sh"
 run_in_private_network "$0" "$@"
 
-game=$(realpath "$1")
-tool=$(realpath "$2")
-root=$(realpath "$3")
-shift 3
-cases=("$@")
+begin_games "$@"
 [ ${#cases[@]} -eq 0 ] && cases=(two_players_play_again pause_give_up computer_beats_passive_player
   host_and_join_play_again join_from_the_list setting_kept)
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 export BRIMVOLLEY_DISCOVERY_TARGETS=127.255.255.255
-
-passed=0
-failed=0
-fail() { echo "FAIL [$current]: $*"; failed=$((failed + 1)); ok=0; }
 
 # start <name> [home]: the game's title menu in a window, output in
 # $work/<name>.out and .err; its settings in a folder of its own (or <home>).

@@ -13,27 +13,11 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/windows_under_x.sh"
 run_in_private_network "$0" "$@"
 
-game=$(realpath "$1")
-tool=$(realpath "$2")
-root=$(realpath "$3")
-shift 3
-cases=("$@")
+begin_games "$@"
 [ ${#cases[@]} -eq 0 ] && cases=(second_player_drowns through_relay stray_datagrams host_lost no_host port_taken)
-
-work=$(mktemp -d)
 # The games keep what they keep (player 2's seat token) here, never in the real home folder.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_STATE_HOME=$work/home/.local/state
 mkdir -p "$HOME"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
-fail() { echo "FAIL [$current]: $*"; failed=$((failed + 1)); ok=0; }
 
 # start <name> <option...>: the game in a window from scripts/, output in $work/<name>.out and .err
 start() {

@@ -18,6 +18,31 @@ run_in_private_network() {
   fi
 }
 
+# begin_games <brimvolley> <udp_relay> <repository root> [case...]: sets
+# game, tool and root (absolute paths), cases (those named; the script fills
+# in its own list when none are), a new folder $work, the pids list of games
+# started, which end_games stops at exit before it removes $work, and the
+# passed and failed counts that fail() adds to.
+begin_games() {
+  game=$(realpath "$1")
+  tool=$(realpath "$2")
+  root=$(realpath "$3")
+  shift 3
+  cases=("$@")
+  work=$(mktemp -d)
+  pids=()
+  trap end_games EXIT
+  passed=0
+  failed=0
+}
+
+end_games() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+
+fail() { echo "FAIL [$current]: $*"; failed=$((failed + 1)); ok=0; }
+
 pid_of() { eval "echo \$${1}_pid"; }
 
 # wait_line <name> <text> <seconds>: the text appears on the game's standard output

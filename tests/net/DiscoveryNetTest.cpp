@@ -143,8 +143,9 @@ TEST(Discovery, OnlyWellFormedQueriesAreAnsweredAndNoAnswerOutgrowsItsQuery)
 
 // Broadcasts reach only sockets bound to every address (0.0.0.0), and a
 // broadcast may leave through the machine's real interfaces: this case runs
-// only inside a private network namespace with nothing but its own loopback
-// and a veth pair (tests/net/private_network.sh, net_discovery_broadcast_test).
+// only inside a private network namespace (`unshare --net`) with nothing but
+// its own loopback and a veth pair (tests/net/private_network.sh,
+// net_discovery_broadcast_test); its 10.9.0.x addresses exist only there.
 TEST(DiscoveryInPrivateNetwork, ABrowserInAnotherProcessFindsTheHostByBroadcast)
 {
     if (std::getenv("BRIMVOLLEY_PRIVATE_NETWORK") == nullptr)

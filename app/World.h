@@ -99,9 +99,9 @@ public:
     // fresh tanks at the start places in the scene's list where the old ones
     // stood, the match's turn, timer, shell (taken out of the scene) and
     // result reset, the track marks, shot trails, strike effects, scorch
-    // marks and damage figures cleared, the keys card up again (its lines kept), the sounds' loops stopped,
-    // the camera back at its start view and the computer players planning
-    // afresh (who plays which tank stays). Nothing is loaded and no program
+    // marks and damage figures cleared, the keys card up again (its lines
+    // kept), the sounds' loops stopped, the camera back at its start view and
+    // the computer players planning afresh (who plays which tank stays). Nothing is loaded and no program
     // or window is made: the match, the overlay, the sounds and the inputs
     // keep following the same Match object. Needs the GL context current.
     void newMatch(unsigned firstPlayer);

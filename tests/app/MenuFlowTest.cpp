@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "game/ComputerControl.h"
 #include "app/DisplayOptions.h"
+#include "app/GamepadInput.h"
 #include "app/KeyGate.h"
 #include "app/KeysCard.h"
 #include "app/MenuFlow.h"
@@ -14,14 +15,18 @@
 #include "game/Match.h"
 #include "game/Tank.h"
 #include "game/Terrain.h"
+#include "net/HostSession.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
 #include "scene/WheelTrack.h"
 #include "support/LiveWorld.h"
+#include "support/MatchScript.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -312,3 +317,62 @@ TEST(MenuFlowTest, TheDisplaySwitchesAndTheSoundAreKeptFromOneStartToTheNext)
 }
 
 } // namespace
+
+// The joining side's pads hand a dropped charge to the host while joined,
+// and drop it on this side's own match again once the network match is left.
+TEST(NetworkMatchTest, TheJoiningSidesPadsDropChargesAtTheHost)
+{
+    // The host, GL-free, in player 2's turn with player 2's shell charging.
+    GameWorld hostWorld;
+    flatMap(hostWorld, 0.5f, 0.4f);
+    hostWorld.addTank({-3.0f, 0.0f, 0.5f}, 180.0f);
+    hostWorld.addTank({3.0f, 0.0f, 0.5f});
+    hostWorld.startMatch();
+    Match& hostMatch = *hostWorld.match;
+    hostMatch.tanks[0]->active = false;
+    hostMatch.current = 1;
+    hostMatch.loadShell(hostMatch.tanks[1]->muzzleMatrix());
+    std::ostringstream hostOut;
+    HostSession host(hostMatch, 0, hostOut, hostOut, true);
+
+    LiveWorld live;
+    std::ostringstream console;
+    GamepadInput pads(&live.input, console);
+    Input* const sceneInput = live.world.scene().input;
+    live.world.scene().input = &pads; // the pads' fire key is the match's
+    pads.follow(&live.world.match());
+    NetworkMatch network{CommandLine()};
+    network.seat(&live.input);
+    network.followPads(&pads);
+    network.startJoin("127.0.0.1", host.port());
+    const auto until = [&](const auto& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            host.service(0.01);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return network.joinAnswered(live.world, *live.body); }));
+    ASSERT_TRUE(network.playsSecond());
+
+    // A pad holding fire over this side's charging shell is unplugged.
+    Match& shown = live.world.match();
+    const auto unplugWhileCharging = [&] {
+        if (!shown.shell)
+            shown.loadShell(shown.tanks[1]->muzzleMatrix());
+        pads.connect(0, "Pad One", "guid-a");
+        KeySet fire;
+        fire.set(GLFW_KEY_SPACE);
+        pads.hold(0, fire);
+        pads.disconnect(0);
+    };
+    unplugWhileCharging();
+    EXPECT_TRUE(shown.shell) << "not dropped here: the shell is the host's";
+    EXPECT_TRUE(until([&] { return hostMatch.shell == nullptr; })) << "the host dropped player 2's charge";
+
+    network.leave(live.world, *live.body);
+    unplugWhileCharging();
+    EXPECT_FALSE(shown.shell) << "dropped on this side's match again";
+    live.world.scene().input = sceneInput;
+}
